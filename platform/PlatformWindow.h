@@ -1,0 +1,18 @@
+// A window of the platform layer: an SDL window that can carry an OpenGL 4.5 core context. Window
+// handles are pointers to it; the message and window-procedure machinery builds on this record.
+#pragma once
+
+struct SDL_Window;
+
+struct PlatformWindow {
+    SDL_Window *sdl = nullptr;
+};
+
+using WindowHandle = PlatformWindow *;
+
+// Creates a hidden window whose client area is width x height at (x, y) of the screen; popup
+// windows have no frame. Null on failure.
+WindowHandle createPlatformWindow(const char *caption, int x, int y, int width, int height, bool popup);
+void destroyPlatformWindow(WindowHandle window);
+
+inline SDL_Window *sdlWindowOf(WindowHandle window) { return window ? window->sdl : nullptr; }
