@@ -111,9 +111,8 @@ private:
     void applyDepthStencil();
     void applyRasterizer();
     void applyViewports();
-    void setCapability(unsigned cap, bool on, bool &current);
-    unsigned scratchFramebuffer(View *view, bool depth);
-    void downloadTexture(Texture *source, uint32_t subresource, Texture *staging, uint32_t stagingSubresource);
+    void copyRegion(Resource *destination, uint32_t destinationSubresource, uint32_t x, uint32_t y, uint32_t z,
+                    Resource *source, uint32_t sourceSubresource, const Box *sourceBox);
 
     Device &device;
     DeviceCounters &counters;

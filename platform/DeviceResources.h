@@ -18,6 +18,7 @@ public:
     // here; `version` grows with every change so that uploads happen only after one.
     std::vector<unsigned char> clientBytes;
     unsigned version = 0;
+    unsigned serial = 0;  // unique among the device's resources
 
 protected:
     explicit Resource(ResourceDimension dimension) : dimension(dimension) {}
@@ -32,6 +33,8 @@ public:
     explicit Buffer(const BufferDesc &desc) : Resource(ResourceBuffer), desc(desc) {}
     const BufferDesc &getDesc() const { return desc; }
     bool isClientSide() const { return desc.usage == UsageStaging || (desc.bindFlags & BindConstantBuffer); }
+
+    unsigned glVersion = 0;  // the client version last copied into the OpenGL buffer
 
 private:
     BufferDesc desc;
