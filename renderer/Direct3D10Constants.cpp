@@ -39,6 +39,8 @@ void Direct3D10Renderer::selectBinding(const StageBinding *table, uint32_t count
                                        int slice, int samplerState, bool setTextures, bool setSamplers) {
     int found = findName(table, count, name);
     if (found < 0) return;
+    texturesMayDiffer |= setTextures;
+    samplersMayDiffer |= setSamplers;
     for (int s = 0; s < StageCount; s++) {
         int slot = table[found].slot[s];
         if (setTextures && unsigned(slot) < unsigned(StageTextureSlots)) {
@@ -92,9 +94,14 @@ bool changedRange(const int *selected, const int *current, const int *selectedSl
 }  // namespace
 
 void Direct3D10Renderer::bindTextures() {
+    if (stateFiltering && !texturesMayDiffer) return;
+    texturesMayDiffer = false;
     for (int s = 0; s < StageCount; s++) {
         StageSlots &want = selectedSlots[s];
         StageSlots &have = currentSlots[s];
+        // Textures and slices lie side by side: one comparison finds the common case of no change.
+        if (stateFiltering && std::memcmp(want.textures, have.textures, sizeof(want.textures) + sizeof(want.slices)) == 0)
+            continue;
         int first, last;
         if (!changedRange(want.textures, have.textures, want.slices, have.slices, StageTextureSlots, !stateFiltering,
                           first, last))
@@ -113,9 +120,12 @@ void Direct3D10Renderer::bindTextures() {
 }
 
 void Direct3D10Renderer::bindSamplerStates() {
+    if (stateFiltering && !samplersMayDiffer) return;
+    samplersMayDiffer = false;
     for (int s = 0; s < StageCount; s++) {
         StageSlots &want = selectedSlots[s];
         StageSlots &have = currentSlots[s];
+        if (stateFiltering && std::memcmp(want.samplers, have.samplers, sizeof(want.samplers)) == 0) continue;
         int first, last;
         if (!changedRange(want.samplers, have.samplers, nullptr, nullptr, StageSamplerSlots, !stateFiltering, first,
                           last))
@@ -131,4 +141,11 @@ void Direct3D10Renderer::bindSamplerStates() {
         else if (s == StageGeometry) context->gsSetSamplers(uint32_t(first), count, states);
         else context->psSetSamplers(uint32_t(first), count, states);
     }
+}
+
+void Direct3D10Renderer::unbindAllTextures() {
+    for (StageSlots &slots : selectedSlots)
+        for (int i = 0; i < StageTextureSlots; i++) slots.textures[i] = -1;
+    texturesMayDiffer = true;
+    bindTextures();
 }

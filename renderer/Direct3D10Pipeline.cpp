@@ -115,10 +115,7 @@ void Direct3D10Renderer::bindRenderTargets(const int *colorTargets, int count, i
     if (depthTarget != ScreenTarget && depthTarget != -1 && !validTexture(depthTarget)) return;
     if (count == 0 && !validTexture(depthTarget)) return;
 
-    // Nothing stays bound for reading while it may be written.
-    for (StageSlots &slots : selectedSlots)
-        for (int i = 0; i < StageTextureSlots; i++) slots.textures[i] = -1;
-    bindTextures();
+    unbindAllTextures();
 
     DepthStencilView *depthView = depthTarget == -1 ? nullptr : depthViewOf(depthTarget, depthSlice);
     currentDepthTarget = depthTarget;
@@ -142,9 +139,7 @@ void Direct3D10Renderer::bindRenderTargets(const int *colorTargets, int count, i
 }
 
 void Direct3D10Renderer::bindScreenTargets() {
-    for (StageSlots &slots : selectedSlots)
-        for (int i = 0; i < StageTextureSlots; i++) slots.textures[i] = -1;
-    bindTextures();
+    unbindAllTextures();
     context->omSetRenderTargets(1, &screenColorView, screenDepthView);
     setViewport(context, screenWidth, screenHeight);
     for (int i = 0; i < MaxColorTargets; i++) {

@@ -30,12 +30,15 @@ void Direct3D10Renderer::resetDeviceState() {
         for (int i = 0; i < StageTextureSlots; i++) slots.textures[i] = slots.slices[i] = -1;
         for (int i = 0; i < StageSamplerSlots; i++) slots.samplers[i] = -1;
     }
+    texturesMayDiffer = samplersMayDiffer = true;
     // No rasterizer state has this handle, so the first apply sends one even when -1 is selected.
     current.rasterizerState = -2;
 }
 
 void Direct3D10Renderer::reset(unsigned flags) {
     Renderer::reset(flags);
+    if (flags & ResetSamplerStates) samplersMayDiffer = true;
+    if (flags & ResetTextures) texturesMayDiffer = true;
     for (StageSlots &slots : selectedSlots) {
         if (flags & ResetSamplerStates)
             for (int i = 0; i < StageSamplerSlots; i++) slots.samplers[i] = -1;

@@ -16,7 +16,8 @@ class ShaderResourceView;
 constexpr int StageTextureSlots = 16;
 constexpr int StageSamplerSlots = 16;
 
-// The texture and sampler slots of one shader stage.
+// The texture and sampler slots of one shader stage. Textures and slices stay adjacent, so that
+// both can be compared in one go.
 struct StageSlots {
     int textures[StageTextureSlots];
     int slices[StageTextureSlots];
@@ -97,8 +98,6 @@ public:
         screenColorView = colorView;
         screenDepthView = depthView;
     }
-    // With filtering off every change operation calls the device even when nothing changed.
-    void setStateFiltering(bool on) { stateFiltering = on; }
 
     const StageSlots &getSelectedSlots(int stage) const { return selectedSlots[stage]; }
     const StageSlots &getCurrentSlots(int stage) const { return currentSlots[stage]; }
@@ -112,6 +111,8 @@ protected:
     DepthStencilView *depthViewOf(int target, int slice) const;
     void releaseShaderRecord(ShaderRecord &record);
     void releaseTextureRecord(TextureRecord &record);
+    // Selects no texture anywhere and sends that, so nothing is read while it may be written.
+    void unbindAllTextures();
     void selectBinding(const StageBinding *tables, uint32_t count, const char *name, int texture, int slice,
                        int samplerState, bool setTextures, bool setSamplers);
 
@@ -123,5 +124,8 @@ protected:
     DepthStencilView *screenDepthView = nullptr;
     Query *finishQuery = nullptr;  // made on the first finish
     float scaleBias2D[4] = {1, 1, 0, 0};
-    bool stateFiltering = true;
+    // False only while every selected slot is known to equal the current one, which lets apply skip
+    // the slot comparisons when no texture or sampler selection was touched.
+    bool texturesMayDiffer = true;
+    bool samplersMayDiffer = true;
 };

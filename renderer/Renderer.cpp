@@ -69,8 +69,15 @@ void Renderer::apply() {
     bindSamplerStates();
     // Before the vertex buffers: their stride comes from the current vertex format.
     bindVertexFormat(selected.vertexFormat);
-    for (int i = 0; i < VertexStreamCount; i++)
-        if (selected.vertexBuffers[i] != Unchanged) bindVertexBuffer(i, selected.vertexBuffers[i], selected.vertexOffsets[i]);
+    // Eight streams are most of apply's calls; the ones that already hold their selection are
+    // passed over here rather than in the change operation.
+    for (int i = 0; i < VertexStreamCount; i++) {
+        int buffer = selected.vertexBuffers[i];
+        uint32_t offset = selected.vertexOffsets[i];
+        if (buffer == Unchanged) continue;
+        if (stateFiltering && buffer == current.vertexBuffers[i] && offset == current.vertexOffsets[i]) continue;
+        bindVertexBuffer(i, buffer, offset);
+    }
     if (selected.indexBuffer != Unchanged) bindIndexBuffer(selected.indexBuffer);
     if (selected.depthState != Unchanged) bindDepthState(selected.depthState, selected.stencilRef);
     if (selected.blendState != Unchanged) bindBlendState(selected.blendState, selected.sampleMask);

@@ -149,6 +149,9 @@ public:
     // Reads a ".shd" file and makes a shader of its sections; -1 after a message when it can't be read.
     int addShaderFromFile(const char *path);
 
+    // With filtering off every change operation calls the device even when nothing changed.
+    void setStateFiltering(bool on) { stateFiltering = on; }
+
     // The back buffer's size, used for the viewport whenever the screen is the render target.
     void setScreenSize(int width, int height) {
         screenWidth = width;
@@ -196,6 +199,7 @@ protected:
 
     int screenWidth = 0;
     int screenHeight = 0;
+    bool stateFiltering = true;
 
     Array<TextVertex> textVertices;  // scratch storage of text drawing
 };

@@ -268,3 +268,30 @@ TEST_F(ApplyTest, DrawsFinishAndFlush) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ApplyTest, RemovingOrDestroyingReleasesTextures) {
+    int texture = addTexture(2, 2, {1, 2, 3, 4});
+    Resource *resource = renderer->textures[unsigned(texture)].resource;
+    resource->addRef();
+    // The record and its shader view hold one reference each.
+    EXPECT_EQ(resource->referenceCount(), 3u);
+    renderer->removeTexture(texture);
+    EXPECT_EQ(resource->referenceCount(), 1u);
+    EXPECT_EQ(renderer->textures[unsigned(texture)].shaderView, nullptr);
+    EXPECT_EQ(addTexture(1, 1, {0}), texture + 1) << "handles are not reused";
+    renderer->removeTexture(-1);
+    renderer->removeTexture(99);
+
+    texture = addTexture(2, 2, {1, 2, 3, 4});
+    Resource *kept = renderer->textures[unsigned(texture)].resource;
+    kept->addRef();
+    delete renderer;
+    renderer = nullptr;
+    EXPECT_EQ(kept->referenceCount(), 1u);
+    kept->release();
+    resource->release();
+}
+
+}  // namespace
