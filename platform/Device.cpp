@@ -2,6 +2,7 @@
 
 #include "platform/DepthBiasCalibration.h"
 #include "platform/DeviceContext.h"
+#include "platform/GlComparison.h"
 #include "platform/GlFormats.h"
 #include "platform/PlatformWindow.h"
 #include "platform/ShaderTranslator.h"
@@ -149,19 +150,6 @@ Result finishTexture(T *texture, const SubresourceData *initialData, T **out) {
     }
     *out = texture;
     return Result::Ok;
-}
-
-GLenum glCompareOf(ComparisonFunc function) {
-    switch (function) {
-    case ComparisonNever: return GL_NEVER;
-    case ComparisonLess: return GL_LESS;
-    case ComparisonEqual: return GL_EQUAL;
-    case ComparisonLessEqual: return GL_LEQUAL;
-    case ComparisonGreater: return GL_GREATER;
-    case ComparisonNotEqual: return GL_NOTEQUAL;
-    case ComparisonGreaterEqual: return GL_GEQUAL;
-    default: return GL_ALWAYS;
-    }
 }
 
 GLenum glAddressOf(TextureAddressMode mode) {

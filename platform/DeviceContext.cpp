@@ -1,6 +1,7 @@
 #include "platform/DeviceContext.h"
 
 #include "platform/Device.h"
+#include "platform/GlComparison.h"
 #include "platform/GlFormats.h"
 #include "platform/TextureTransfer.h"
 
@@ -46,19 +47,6 @@ GLenum glBlendOpOf(BlendOp op) {
     case BlendOpMin: return GL_MIN;
     case BlendOpMax: return GL_MAX;
     default: return GL_FUNC_ADD;
-    }
-}
-
-GLenum glCompareOf(ComparisonFunc function) {
-    switch (function) {
-    case ComparisonNever: return GL_NEVER;
-    case ComparisonLess: return GL_LESS;
-    case ComparisonEqual: return GL_EQUAL;
-    case ComparisonLessEqual: return GL_LEQUAL;
-    case ComparisonGreater: return GL_GREATER;
-    case ComparisonNotEqual: return GL_NOTEQUAL;
-    case ComparisonGreaterEqual: return GL_GEQUAL;
-    default: return GL_ALWAYS;
     }
 }
 

@@ -144,6 +144,37 @@ protected:
         context->iaSetPrimitiveTopology(topology);
     }
 
+    // Draws a full-target triangle with `pixelSource` into a 2x2 float target and returns pixel 0.
+    std::vector<float> drawPixel(const std::string &pixelSource, const std::vector<Buffer *> &buffers,
+                                 const std::vector<ShaderResourceView *> &views, const char *vertexSource = nullptr) {
+        Texture2D *target = texture2D(2, 2, FormatR32G32B32A32Float, BindRenderTarget);
+        bindTarget(targetView(target), nullptr, 2, 2);
+        VertexShader *vertex = vertexSource ? vertexShader(vertexSource) : positionShader();
+        PixelShader *pixel = pixelShader(pixelSource);
+        if (!vertex || !pixel) return {};
+        bindPositions({-1, -1, -1, 3, 3, -1}, TopologyTriangleList);
+        RasterizerDesc desc;
+        desc.cullMode = CullNone;
+        RasterizerState *state = nullptr;
+        device->createRasterizerState(desc, &state);
+        context->rsSetState(keep(state));
+        context->vsSetShader(vertex);
+        context->psSetShader(pixel);
+        context->psSetConstantBuffers(0, uint32_t(buffers.size()), buffers.data());
+        context->psSetShaderResources(0, uint32_t(views.size()), views.data());
+        context->draw(3, 0);
+        std::vector<unsigned char> bytes = readBack(target);
+        std::vector<float> pixel0(4);
+        std::memcpy(pixel0.data(), bytes.data(), 16);
+        return pixel0;
+    }
+    ShaderResourceView *solidTexture(const unsigned char rgba[4]) {
+        unsigned char texels[16];
+        for (int i = 0; i < 16; i++) texels[i] = rgba[i % 4];
+        SubresourceData data{texels, 8, 16};
+        return shaderView(texture2D(2, 2, FormatR8G8B8A8Unorm, BindShaderResource, 1, &data));
+    }
+
     Device *device = nullptr;
     DeviceContext *context = nullptr;
     ShaderCode *lastVertexCode = nullptr;
