@@ -88,30 +88,36 @@ void Direct3D10Renderer::releaseTextureRecord(TextureRecord &record) {
     releaseSlices(record.depthStencilViewSlices, slices);
 }
 
+namespace {
+
+// The whole-resource view for slice -1, else the per-slice view when the record has that slice.
+template <typename View>
+View *viewOf(const TextureRecord &record, View *whole, View *const *slices, int slice) {
+    if (slice == -1) return whole;
+    if (!slices || unsigned(slice) >= unsigned(sliceCount(record))) return nullptr;
+    return slices[slice];
+}
+
+}  // namespace
+
 ShaderResourceView *Direct3D10Renderer::shaderViewOf(int texture, int slice) const {
     if (!validTexture(texture)) return nullptr;
     const TextureRecord &record = textures[texture];
-    if (slice == -1) return record.shaderView;
-    if (!record.shaderViewSlices || unsigned(slice) >= unsigned(sliceCount(record))) return nullptr;
-    return record.shaderViewSlices[slice];
+    return viewOf(record, record.shaderView, record.shaderViewSlices, slice);
 }
 
 RenderTargetView *Direct3D10Renderer::renderTargetViewOf(int target, int slice) const {
     if (target == ScreenTarget) return screenColorView;
     if (!validTexture(target)) return nullptr;
     const TextureRecord &record = textures[target];
-    if (slice == -1) return record.renderTargetView;
-    if (!record.renderTargetViewSlices || unsigned(slice) >= unsigned(sliceCount(record))) return nullptr;
-    return record.renderTargetViewSlices[slice];
+    return viewOf(record, record.renderTargetView, record.renderTargetViewSlices, slice);
 }
 
 DepthStencilView *Direct3D10Renderer::depthViewOf(int target, int slice) const {
     if (target == ScreenTarget) return screenDepthView;
     if (!validTexture(target)) return nullptr;
     const TextureRecord &record = textures[target];
-    if (slice == -1) return record.depthStencilView;
-    if (!record.depthStencilViewSlices || unsigned(slice) >= unsigned(sliceCount(record))) return nullptr;
-    return record.depthStencilViewSlices[slice];
+    return viewOf(record, record.depthStencilView, record.depthStencilViewSlices, slice);
 }
 
 // 2D drawing comes with the GUI's drawing operations; the transform is all it needs from here.

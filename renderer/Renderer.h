@@ -166,16 +166,6 @@ public:
     int getCurrentDepthSlice() const { return currentDepthSlice; }
     int getColorTargetCount() const { return colorTargetCount; }
 
-    unsigned getTextureCount() const { return textures.getCount(); }
-    unsigned getShaderCount() const { return shaders.getCount(); }
-    unsigned getVertexFormatCount() const { return vertexFormats.getCount(); }
-    unsigned getVertexBufferCount() const { return vertexBuffers.getCount(); }
-    unsigned getIndexBufferCount() const { return indexBuffers.getCount(); }
-    unsigned getSamplerStateCount() const { return samplerStates.getCount(); }
-    unsigned getBlendStateCount() const { return blendStates.getCount(); }
-    unsigned getDepthStateCount() const { return depthStates.getCount(); }
-    unsigned getRasterizerStateCount() const { return rasterizerStates.getCount(); }
-
 protected:
     // The ten tables, in their fixed order.
     Array<TextureRecord> textures;

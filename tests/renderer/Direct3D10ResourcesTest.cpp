@@ -68,7 +68,7 @@ TEST_F(ResourcesTest, CreationFailuresAreReported) {
                      "Couldn't create vertex declaration", "Couldn't create vertex declaration",
                      "Couldn't create vertex buffer", "Couldn't create vertex buffer", "Couldn't create vertex buffer",
                      "Couldn't create samplerstate", "Couldn't create rasterizerstate"}));
-    EXPECT_EQ(renderer->getVertexFormatCount(), 0u);
+    EXPECT_EQ(renderer->vertexFormats.getCount(), 0u);
     EXPECT_EQ(renderer->addVertexFormat(position2, 1, shader), 0);
 }
 

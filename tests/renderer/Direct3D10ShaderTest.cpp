@@ -88,7 +88,7 @@ TEST_F(ShaderTest, FailuresAddNoShader) {
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_NE(messages.shown()[0].find("undefinedThing"), std::string::npos) << messages.shown()[0];
     EXPECT_EQ(messages.shown()[0].rfind("Error|", 0), 0u);
-    EXPECT_EQ(renderer->getShaderCount(), 0u);
+    EXPECT_EQ(renderer->shaders.getCount(), 0u);
 
     EXPECT_EQ(addShader(positionVertexShader, colorPixelShader), 0);
 }
