@@ -160,8 +160,9 @@ public:
 
     const PipelineState &getSelected() const { return selected; }
     const PipelineState &getCurrent() const { return current; }
-    int getCurrentColorTarget(int i) const { return currentColorTargets[i]; }
-    int getCurrentColorSlice(int i) const { return currentColorSlices[i]; }
+    // -1 for positions past the last colour target.
+    int getCurrentColorTarget(int i) const { return unsigned(i) < unsigned(MaxColorTargets) ? currentColorTargets[i] : -1; }
+    int getCurrentColorSlice(int i) const { return unsigned(i) < unsigned(MaxColorTargets) ? currentColorSlices[i] : -1; }
     int getCurrentDepthTarget() const { return currentDepthTarget; }
     int getCurrentDepthSlice() const { return currentDepthSlice; }
     int getColorTargetCount() const { return colorTargetCount; }
