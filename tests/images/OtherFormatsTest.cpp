@@ -4,29 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 
 namespace {
-
-Bytes pixelsOf(const Image &image) { return Bytes(image.getPixels(), image.getPixels() + image.byteSize()); }
-
-Bytes qtexHeader(unsigned version, const char *formatName, int w, int h, int d, int levels, uint32_t extraBytes = 0) {
-    Bytes b;
-    putText(b, "QTEX");
-    put32(b, version);
-    char name[8] = {};
-    std::strncpy(name, formatName, 7);
-    for (char c : name) put8(b, uint8_t(c));
-    put32(b, uint32_t(w));
-    put32(b, uint32_t(h));
-    put32(b, uint32_t(d));
-    put32(b, uint32_t(levels));
-    if (version == 2) {
-        put32(b, 0xDEADBEEF);
-        put32(b, extraBytes);
-    }
-    return b;
-}
 
 Bytes tgaHeader(int idBytes, int mapType, int imageType, int mapLength, int entryBits, int w, int h, int bits,
                 int descriptor = 0) {
@@ -133,11 +112,6 @@ TEST(Qtex, PlainPixelsAndExtraData) {
 
 TEST(Qtex, CompressedBlocksAreStoredFieldByField) {
     // Two 4x4 blocks wide, one high, two levels: 2 blocks and then 1.
-    struct Case {
-        const char *name;
-        int blockBytes;
-        std::function<Bytes(const Bytes &, int level, int blocks)> store;
-    };
     // Stores the fields of `parts` consecutive 8-byte parts spaced `stride` apart, as the file does.
     auto fields = [](const Bytes &level, size_t first, size_t stride, size_t parts, const std::vector<int> &layout) {
         Bytes out;

@@ -31,14 +31,7 @@ void ddsSeed(const std::string &folder, const char *name, PixelFormat format, in
 }
 
 Bytes qtex(unsigned version, const char *format, int w, int h, int d, int levels, size_t pixelBytes, size_t extra) {
-    Bytes b;
-    putText(b, "QTEX");
-    put32(b, version);
-    char name[8] = {};
-    std::strncpy(name, format, 7);
-    for (char c : name) put8(b, uint8_t(c));
-    put32(b, uint32_t(w)), put32(b, uint32_t(h)), put32(b, uint32_t(d)), put32(b, uint32_t(levels));
-    if (version == 2) put32(b, 0), put32(b, uint32_t(extra));
+    Bytes b = qtexHeader(version, format, w, h, d, levels, uint32_t(extra));
     putBytes(b, pattern(pixelBytes + extra));
     return b;
 }

@@ -3,6 +3,7 @@
 #include "images/Image.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <unistd.h>
@@ -11,9 +12,22 @@ namespace {
 
 const char *const extensions[] = {".qtex", ".dds", ".hdr", ".tga", ".bmp", ".pcx"};
 
+std::string paths[6];
+
+void removeInputFiles() {
+    for (const std::string &path : paths)
+        if (!path.empty()) std::remove(path.c_str());
+}
+
+// One file per extension and process, rewritten for every input, in memory where the system allows:
+// creating and deleting a file per input would make the run wait on the file system.
 const std::string &inputPath(int kind) {
-    static std::string paths[6];
-    if (paths[kind].empty()) paths[kind] = "/tmp/qv_fuzz_" + std::to_string(getpid()) + extensions[kind];
+    if (paths[kind].empty()) {
+        const char *folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        paths[kind] = std::string(folder) + "/qv_fuzz_" + std::to_string(getpid()) + extensions[kind];
+        static const bool registered = std::atexit(removeInputFiles) == 0;
+        (void)registered;
+    }
     return paths[kind];
 }
 
@@ -30,10 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     Image image;
     const bool read = image.readImageFile(path.c_str(), data[0] & 0x80 ? SkipMipLevels : 0);
-    std::remove(path.c_str());
     if (!read) return 0;
-    // Keep the processing to pictures of a size that a quick run can afford.
-    if (image.byteSize() > (size_t(1) << 22)) return 0;
+    // Keep the processing to small pictures, so that the run spends its time on the readers.
+    if (image.byteSize() > (size_t(1) << 16)) return 0;
     image.unpackFormat();
     image.buildMipChain();
     if (image.getFormat() == PixelFormat::RGB8 || image.getFormat() == PixelFormat::R8) {
