@@ -29,14 +29,17 @@ std::vector<BspTriangle> randomTriangles(int count, unsigned seed, float size = 
     return triangles;
 }
 
-// Camera-like moves: a few frames' worth of flight at 1000 units per second.
-std::vector<Segment> randomSegments(int count, unsigned seed) {
+// Camera-like moves of a few frames' worth of flight at 1000 units per second, each starting
+// anywhere (scattered) or where the previous one ended (a flight path, as the camera queries).
+std::vector<Segment> cameraSegments(int count, unsigned seed, bool flightPath) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> position(-1000, 1000), step(-30, 30);
     std::vector<Segment> segments(count);
+    vec3 at(0, 0, 0);
     for (Segment &s : segments) {
-        s.p0 = vec3(position(random), position(random), position(random));
+        s.p0 = flightPath ? at : vec3(position(random), position(random), position(random));
         s.p1 = s.p0 + vec3(step(random), step(random), step(random));
+        at = s.p1;
     }
     return segments;
 }
@@ -80,7 +83,7 @@ void BM_SegmentHitsTree(benchmark::State &state) {
     BspTree tree;
     fillTree(tree, randomTriangles(20000, 3, 100));
     tree.build(3, 1, 0.001f);
-    std::vector<Segment> segments = randomSegments(4096, 4);
+    std::vector<Segment> segments = cameraSegments(4096, 4, state.range(0) != 0);
     size_t i = 0, hits = 0;
     for (auto _ : state) {
         const Segment &s = segments[i++ & 4095];
@@ -90,11 +93,11 @@ void BM_SegmentHitsTree(benchmark::State &state) {
     benchmark::DoNotOptimize(hits);
     state.counters["queries_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SegmentHitsTree);
+BENCHMARK(BM_SegmentHitsTree)->ArgName("flightPath")->Arg(0)->Arg(1);
 
 void BM_SegmentHitsBruteForce(benchmark::State &state) {
     std::vector<BspTriangle> triangles = randomTriangles(20000, 3, 100);
-    std::vector<Segment> segments = randomSegments(4096, 4);
+    std::vector<Segment> segments = cameraSegments(4096, 4, state.range(0) != 0);
     size_t i = 0, hits = 0;
     for (auto _ : state) {
         const Segment &s = segments[i++ & 4095];
@@ -110,6 +113,6 @@ void BM_SegmentHitsBruteForce(benchmark::State &state) {
     benchmark::DoNotOptimize(hits);
     state.counters["queries_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SegmentHitsBruteForce);
+BENCHMARK(BM_SegmentHitsBruteForce)->ArgName("flightPath")->Arg(0)->Arg(1);
 
 }  // namespace
