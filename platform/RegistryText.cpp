@@ -80,6 +80,7 @@ bool parseValueLine(const char *line, unsigned length, RegistryDocument &documen
     }
     parsed.nameLength = document.names.getCount() - parsed.nameStart;
     if (at >= length || line[at] != '=') return false;
+    parsed.dataStart = at + 1;
     const char *data = line + at + 1;
     unsigned dataLength = length - at - 1;
     if (parseDword(data, dataLength, parsed.dword))
@@ -211,8 +212,13 @@ void writeRegistryDwordText(const RegistryDocument &document, const char *keyPat
         const RegistryLine &line = document.lines[i];
         bool replaced = static_cast<int>(i) == replace;
         if (replaced) {
-            // Continuation lines of a replaced value go with it.
-            appendDwordLine(out, name, value);
+            appendText(out, document.text + line.start, line.dataStart);
+            char data[24];
+            std::snprintf(data, sizeof(data), "dword:%08x", value);
+            appendString(out, data);
+            if (line.length > 0 && document.text[line.start + line.length - 1] == '\r') out.add('\r');
+            out.add('\n');
+            // Continuation lines of the old data go with it.
             while (i + 1 < document.lines.getCount() && document.lines[i + 1].kind == RegistryLineKind::Continuation) i++;
             continue;
         }

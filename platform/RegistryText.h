@@ -19,6 +19,7 @@ struct RegistryLine {
     int section = -1;     // index of the Section line the line belongs to, -1 before the first
     unsigned nameStart = 0;  // Value lines: the decoded name, in RegistryDocument::names
     unsigned nameLength = 0;
+    unsigned dataStart = 0;  // Value lines: where the data after '=' begins, from the line's start
     uint32_t type = RegistryTypeNone;
     uint32_t dword = 0;   // for RegistryTypeDword
 };
@@ -40,8 +41,8 @@ bool nameEquals(const RegistryDocument &document, const RegistryLine &line, cons
 // Names that can be stored: no line breaks or other control characters.
 bool isStorableValueName(const char *name);
 
-// The document's text with the DWORD value set in the key: its first line of that name (of any
-// type) is replaced, or a new line follows the key's last value, or the key is added at the end.
-// With name null only the key is ensured.
+// The document's text with the DWORD value set in the key: the data of its first line of that
+// name (of any type) is replaced, keeping the name as spelled there, or a new line follows the
+// key's last line, or the key is added at the end. With name null only the key is ensured.
 void writeRegistryDwordText(const RegistryDocument &document, const char *keyPath, const char *name, uint32_t value,
                             Array<char> &out);
