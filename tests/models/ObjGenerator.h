@@ -16,7 +16,7 @@ inline const char *materialLibrary() { return "newmtl Stone\nnewmtl Metal.001\nn
 inline void appendLine(std::string &out, const char *lineBreak, const char *format, ...)
     __attribute__((format(printf, 3, 4)));
 inline void appendLine(std::string &out, const char *lineBreak, const char *format, ...) {
-    char line[256];
+    char line[512];
     va_list args;
     va_start(args, format);
     std::vsnprintf(line, sizeof(line), format, args);
@@ -66,7 +66,7 @@ inline std::string generateObj(unsigned columns, unsigned rows, const char *line
             appendLine(out, lineBreak, "s %u", r % 2);
         }
         const bool negative = r % 4 == 1;
-        char a[48], b[48], c[48], d[48], e[48], f[48];
+        char a[64], b[64], c[64], d[64], e[64], f[64];
         for (unsigned x = 0; x < columns; x++) {
             corner(x, r, r, negative, a, sizeof(a));
             corner(x + 1, r, r, negative, b, sizeof(b));
