@@ -63,8 +63,8 @@ void Model::scaleFirstStream(const float *factors) {
 }
 
 void Model::dedupStream(unsigned streamNumber) {
+    if (streamNumber >= streams.getCount() || streams[streamNumber].deduplicated) return;
     VertexStream &stream = streams[streamNumber];
-    if (stream.deduplicated) return;
     const unsigned components = stream.componentCount;
 
     // A value's key is its components' bits, with both zeros as one, plus a last word that makes every

@@ -31,7 +31,8 @@ public:
     void scaleFirstStream(const float *factors);
 
     // Merges equal values of the stream (compared as floats, so -0 equals +0 and NaN equals nothing),
-    // numbering them in order of first use, and remaps its indices. Does nothing the second time.
+    // numbering them in order of first use, and remaps its indices. Does nothing the second time, nor
+    // for a stream that doesn't exist.
     void dedupStream(unsigned streamNumber);
 
     // Deduplicates the listed streams, then gives every distinct combination of their indices at a

@@ -47,6 +47,8 @@ public:
     bool read(Model &model);
 
 private:
+    bool parse();
+    bool coversTexcoords(const Array<Float3> &vectors, const char *kind);
     bool fail(const char *problem);
     bool readStatements();
     void readComment();
@@ -88,44 +90,43 @@ bool ObjParser::fail(const char *problem) {
 }
 
 bool ObjParser::read(Model &model) {
+    if (!parse()) {
+        showModelError(error.str());
+        return false;
+    }
+    handOver(model);
+    return true;
+}
+
+bool ObjParser::parse() {
     if (!scanner.readFile(fileName)) {
         error.appendFormat("Couldn't open \"%s\"", fileName);
-        showModelError(error.str());
         return false;
     }
     // Faces before any material switch belong to the material named " ".
     nameCharacters.add(' ');
     materials.add(MaterialName{0, 1});
-    if (!readStatements()) {
-        showModelError(error.str());
-        return false;
-    }
+    if (!readStatements()) return false;
     closeRange();
 
     if (!texcoords.isEmpty()) {
-        if (!tangents.isEmpty() && tangents.getCount() < texcoords.getCount()) {
-            error.appendFormat("Couldn't open \"%s\": %d tangents for %d texture coordinates", fileName,
-                               int(tangents.getCount()), int(texcoords.getCount()));
-            showModelError(error.str());
-            return false;
-        }
-        if (!binormals.isEmpty() && binormals.getCount() < texcoords.getCount()) {
-            error.appendFormat("Couldn't open \"%s\": %d binormals for %d texture coordinates", fileName,
-                               int(binormals.getCount()), int(texcoords.getCount()));
-            showModelError(error.str());
-            return false;
-        }
+        if (!coversTexcoords(tangents, "tangents") || !coversTexcoords(binormals, "binormals")) return false;
         if (fillMissing(texcoordIndices, texcoords.getCount())) {
             texcoords.add(Float2{{0, 0}});
             if (!tangents.isEmpty() && tangents.getCount() < texcoords.getCount()) tangents.add(Float3{{1, 0, 0}});
             if (!binormals.isEmpty() && binormals.getCount() < texcoords.getCount()) binormals.add(Float3{{0, 1, 0}});
         }
     }
-    if (!normals.isEmpty() && fillMissing(normalIndices, normals.getCount())) {
-        normals.add(Float3{{0, 0, 0}});
-    }
-    handOver(model);
+    if (!normals.isEmpty() && fillMissing(normalIndices, normals.getCount())) normals.add(Float3{{0, 0, 0}});
     return true;
+}
+
+// Vectors indexed like the texture coordinates need one for each of them.
+bool ObjParser::coversTexcoords(const Array<Float3> &vectors, const char *kind) {
+    if (vectors.isEmpty() || vectors.getCount() >= texcoords.getCount()) return true;
+    error.appendFormat("Couldn't open \"%s\": %d %s for %d texture coordinates", fileName, int(vectors.getCount()),
+                       kind, int(texcoords.getCount()));
+    return false;
 }
 
 // True when some corner named no value and now names defaultIndex.

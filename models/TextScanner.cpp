@@ -103,22 +103,17 @@ bool TextScanner::nextToken() {
 }
 
 bool TextScanner::nextTokenOnLine() {
-    if (!skipBlanksOnLine()) {
-        tokenStart = cursor;
-        return false;
-    }
-    scanToken();
-    return true;
+    const bool onLine = skipBlanksOnLine();
+    tokenStart = cursor;
+    if (onLine) scanToken();
+    return onLine;
 }
 
 bool TextScanner::nextWordOnLine() {
-    if (!skipBlanksOnLine()) {
-        tokenStart = cursor;
-        return false;
-    }
+    const bool onLine = skipBlanksOnLine();
     tokenStart = cursor;
     while (classOf(text[cursor]) != Blank && classOf(text[cursor]) != Break && !atTextEnd()) cursor++;
-    return true;
+    return onLine;
 }
 
 bool TextScanner::skipLine() {

@@ -239,3 +239,36 @@ TEST(ObjReader, MissingFileIsReported) {
     EXPECT_FALSE(readObj(model, testing::TempDir().c_str())) << "a folder is no file";
     EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("Couldn't open"));
 }
+
+TEST(ObjReader, TruncatedAndCorruptedFilesAreReadSafely) {
+    // Every prefix of a small file, and copies with one byte changed, are either read into a model
+    // whose indices all lie inside their streams, or refused with a message; nothing is read beyond
+    // the text (the sanitizers watch).
+    std::string text = "mtllib grid.mtl\nv 0 0 0\nv 1 0 1e-5\nv 1 1 -2.5\nv 0 1 .5\nvt 0 0\nvt 1 0\nvt 1 1\n"
+                       "#_#tangent 1 0 0\n#_#tangent 1 0 0\n#_#tangent 1 0 0\nvn 0 0 1\nusemtl A.1\n"
+                       "f 1/1/1 2/2/1 3/3/1 4/1/1\nusemtl B\nf -1/-1/-1 -2/-2/-1 -3/-3/-1\n";
+    std::vector<std::string> variants;
+    for (size_t length = 0; length < text.size(); length++) variants.push_back(text.substr(0, length));
+    const char replacements[] = {'/', '-', ' ', '\n', '\0', '9', '#', 'f'};
+    for (size_t at = 0; at < text.size(); at += 3) {
+        std::string changed = text;
+        changed[at] = replacements[at % sizeof(replacements)];
+        variants.push_back(changed);
+    }
+    for (const std::string &variant : variants) {
+        Model model;
+        std::string message;
+        if (!readObjText(model, variant, &message)) {
+            EXPECT_THAT(message, HasSubstr("Error: Couldn't open")) << variant;
+            EXPECT_EQ(model.getStreamCount(), 0u);
+            continue;
+        }
+        EXPECT_EQ(model.getIndexCount() % 3, 0u) << variant;
+        for (unsigned s = 0; s < model.getStreamCount(); s++) {
+            for (uint32_t index : streamIndices(model, s)) ASSERT_LT(index, model.getStream(s).valueCount) << variant;
+        }
+        uint32_t covered = 0;
+        for (unsigned b = 0; b < model.getBatchCount(); b++) covered += model.getBatch(b).indexCount;
+        EXPECT_EQ(covered, model.getIndexCount()) << variant;
+    }
+}
