@@ -3,7 +3,7 @@
 #include "models/ArrayMemory.h"
 #include "models/FaceFrame.h"
 #include "models/IndexHash.h"
-#include "models/ModelError.h"
+#include "platform/MessageBox.h"
 
 #include <cstring>
 
@@ -203,7 +203,7 @@ unsigned Model::createRenderResources(RenderResourceMaker &maker) {
     }
     for (const DrawBatch &batch : batches) {
         if (batch.firstIndex > indexCount || batch.indexCount > indexCount - batch.firstIndex) {
-            showModelError("A draw batch reaches beyond the model's indices");
+            showMessageBox("A draw batch reaches beyond the model's indices", "Error", MessageBoxIconError);
             return 0;
         }
     }

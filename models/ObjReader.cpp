@@ -3,7 +3,7 @@
 #include "math/Array.h"
 #include "models/ArrayMemory.h"
 #include "models/Model.h"
-#include "models/ModelError.h"
+#include "platform/MessageBox.h"
 #include "models/TextBuffer.h"
 #include "models/TextScanner.h"
 
@@ -91,7 +91,7 @@ bool ObjParser::fail(const char *problem) {
 
 bool ObjParser::read(Model &model) {
     if (!parse()) {
-        showModelError(error.str());
+        showMessageBox(error.str(), "Error", MessageBoxIconError);
         return false;
     }
     handOver(model);
