@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
 bool displayAvailable() {
     const char *requested = std::getenv("SDL_VIDEODRIVER");
     if (requested && *requested) return std::strcmp(requested, "offscreen") != 0;
@@ -16,8 +14,6 @@ bool displayAvailable() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-}  // namespace
-
 bool startVideoSystem() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     if (!displayAvailable()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -25,6 +21,10 @@ bool startVideoSystem() {
         std::fprintf(stderr, "Error: couldn't start video: %s\n", SDL_GetError());
         return false;
     }
+    // The GL library stays loaded for the whole run. Otherwise SDL unloads it with the last GL window
+    // and loads it again for the next, at every restart, and the driver's allocations of the first
+    // load are lost each time.
+    SDL_GL_LoadLibrary(nullptr);
     return true;
 }
 

@@ -8,3 +8,6 @@ bool startVideoSystem();
 
 // True when windows go to SDL's offscreen driver rather than a real display.
 bool isHeadless();
+
+// Whether there is a display to show windows on, as the environment tells before video starts.
+bool displayAvailable();

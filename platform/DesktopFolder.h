@@ -1,0 +1,5 @@
+// The current user's desktop folder, where screenshots go: XDG_DESKTOP_DIR of the user-dirs.dirs
+// file in the configuration folder, else ~/Desktop. The folder is not created.
+#pragma once
+
+bool getDesktopFolder(char *buffer, unsigned bufferSize);

@@ -1,0 +1,15 @@
+// Modal message boxes with a caption and an icon, owned by no window. With no display to show them
+// on, the text goes to standard error as "<caption>: <text>" and the call returns at once. A sink
+// set by the caller (tests) receives every message box instead.
+#pragma once
+
+enum : unsigned { MessageBoxIconError = 0x10 };
+enum : int { MessageBoxOk = 1 };
+
+using MessageBoxSink = void (*)(const char *text, const char *caption, unsigned flags);
+
+// Returns the sink that was set before; null restores the normal behaviour.
+MessageBoxSink setMessageBoxSink(MessageBoxSink sink);
+
+// Waits until the box is dismissed; returns MessageBoxOk.
+int showMessageBox(const char *text, const char *caption, unsigned flags);

@@ -1,0 +1,235 @@
+#include "platform/RegistryText.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool equalsIgnoringCase(const char *a, unsigned aLength, const char *b, unsigned bLength) {
+    if (aLength != bLength) return false;
+    for (unsigned i = 0; i < aLength; i++)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool startsWith(const char *text, unsigned length, const char *prefix) {
+    unsigned prefixLength = static_cast<unsigned>(std::strlen(prefix));
+    return length >= prefixLength && std::memcmp(text, prefix, prefixLength) == 0;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+unsigned trimmedLength(const char *text, unsigned length) {
+    while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t')) length--;
+    return length;
+}
+
+// "dword:" and 1 to 8 hex digits; anything else is not a DWORD.
+bool parseDword(const char *data, unsigned length, uint32_t &value) {
+    length = trimmedLength(data, length);
+    const unsigned prefix = 6;
+    if (!startsWith(data, length, "dword:") || length == prefix || length > prefix + 8) return false;
+    uint32_t parsed = 0;
+    for (unsigned i = prefix; i < length; i++) {
+        int digit = hexDigit(data[i]);
+        if (digit < 0) return false;
+        parsed = parsed << 4 | static_cast<uint32_t>(digit);
+    }
+    value = parsed;
+    return true;
+}
+
+uint32_t typeOfData(const char *data, unsigned length) {
+    if (length > 0 && data[0] == '"') return RegistryTypeString;
+    if (startsWith(data, length, "hex:")) return RegistryTypeBinary;
+    if (startsWith(data, length, "hex(")) {
+        uint32_t type = 0;
+        unsigned i = 4;
+        for (; i < length && hexDigit(data[i]) >= 0 && i < 12; i++) type = type << 4 | static_cast<uint32_t>(hexDigit(data[i]));
+        if (i > 4 && i + 1 < length && data[i] == ')' && data[i + 1] == ':') return type;
+    }
+    return RegistryTypeNone;
+}
+
+// A value line: a quoted name (\\ and \" escaped) or @ for the default value, '=', then data.
+bool parseValueLine(const char *line, unsigned length, RegistryDocument &document, RegistryLine &parsed) {
+    unsigned at = 0;
+    parsed.nameStart = document.names.getCount();
+    if (line[0] == '@') {
+        at = 1;
+    } else {
+        at = 1;
+        for (;; at++) {
+            if (at >= length) return false;
+            char c = line[at];
+            if (c == '"') break;
+            if (c == '\\') {
+                if (at + 1 >= length || (line[at + 1] != '\\' && line[at + 1] != '"')) return false;
+                c = line[++at];
+            }
+            document.names.add(c);
+        }
+        at++;
+    }
+    parsed.nameLength = document.names.getCount() - parsed.nameStart;
+    if (at >= length || line[at] != '=') return false;
+    parsed.dataStart = at + 1;
+    const char *data = line + at + 1;
+    unsigned dataLength = length - at - 1;
+    if (parseDword(data, dataLength, parsed.dword))
+        parsed.type = RegistryTypeDword;
+    else
+        parsed.type = typeOfData(data, dataLength);
+    return true;
+}
+
+void appendText(Array<char> &out, const char *text, unsigned length) {
+    out.reserve(out.getCount() + length);
+    for (unsigned i = 0; i < length; i++) out.add(text[i]);
+}
+
+void appendString(Array<char> &out, const char *text) { appendText(out, text, static_cast<unsigned>(std::strlen(text))); }
+
+void appendDwordLine(Array<char> &out, const char *name, uint32_t value) {
+    out.add('"');
+    for (const char *c = name; *c; c++) {
+        if (*c == '\\' || *c == '"') out.add('\\');
+        out.add(*c);
+    }
+    char data[32];
+    std::snprintf(data, sizeof(data), "\"=dword:%08x\n", value);
+    appendString(out, data);
+}
+
+void appendSectionLine(Array<char> &out, const char *keyPath) {
+    out.add('[');
+    appendString(out, keyPath);
+    appendString(out, "]\n");
+}
+
+}  // namespace
+
+void parseRegistryText(const char *text, unsigned length, RegistryDocument &document) {
+    document.text = text;
+    document.textLength = length;
+    document.lines.release();
+    document.names.release();
+    int section = -1;
+    bool continues = false;  // the previous value line ended with a backslash
+    for (unsigned start = 0; start < length;) {
+        unsigned end = start;
+        while (end < length && text[end] != '\n') end++;
+        RegistryLine line;
+        line.start = start;
+        line.length = end - start;
+        const char *content = text + start;
+        unsigned contentLength = line.length;
+        if (contentLength > 0 && content[contentLength - 1] == '\r') contentLength--;
+        unsigned trimmed = trimmedLength(content, contentLength);
+        bool continuedLine = continues;
+        continues = false;
+
+        if (continuedLine) {
+            line.kind = RegistryLineKind::Continuation;
+        } else if (trimmed == 0) {
+            line.kind = RegistryLineKind::Blank;
+        } else if (content[0] == ';') {
+            line.kind = RegistryLineKind::Comment;
+        } else if (startsWith(content, trimmed, "Windows Registry Editor Version") ||
+                   (trimmed == 8 && startsWith(content, trimmed, "REGEDIT4"))) {
+            line.kind = RegistryLineKind::Header;
+        } else if (trimmed >= 2 && content[0] == '[' && content[trimmed - 1] == ']') {
+            line.kind = RegistryLineKind::Section;
+            section = static_cast<int>(document.lines.getCount());
+        } else if ((content[0] == '"' || content[0] == '@') && parseValueLine(content, trimmed, document, line)) {
+            line.kind = RegistryLineKind::Value;
+        } else {
+            line.kind = RegistryLineKind::Invalid;
+        }
+        if ((line.kind == RegistryLineKind::Value || line.kind == RegistryLineKind::Continuation) && trimmed > 0 &&
+            content[trimmed - 1] == '\\')
+            continues = true;
+        line.section = line.kind == RegistryLineKind::Section ? -1 : section;
+        document.lines.add(line);
+        start = end < length ? end + 1 : end;
+    }
+}
+
+bool isSectionOf(const RegistryDocument &document, const RegistryLine &line, const char *keyPath) {
+    if (line.kind != RegistryLineKind::Section) return false;
+    const char *content = document.text + line.start;
+    unsigned length = line.length;
+    if (length > 0 && content[length - 1] == '\r') length--;
+    length = trimmedLength(content, length);
+    return equalsIgnoringCase(content + 1, length - 2, keyPath, static_cast<unsigned>(std::strlen(keyPath)));
+}
+
+bool hasSection(const RegistryDocument &document, const char *keyPath) {
+    for (const RegistryLine &line : document.lines)
+        if (isSectionOf(document, line, keyPath)) return true;
+    return false;
+}
+
+bool nameEquals(const RegistryDocument &document, const RegistryLine &line, const char *name) {
+    return equalsIgnoringCase(document.names.data() + line.nameStart, line.nameLength, name,
+                              static_cast<unsigned>(std::strlen(name)));
+}
+
+bool isStorableValueName(const char *name) {
+    if (!name) return false;
+    for (const char *c = name; *c; c++)
+        if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F) return false;
+    return true;
+}
+
+void writeRegistryDwordText(const RegistryDocument &document, const char *keyPath, const char *name, uint32_t value,
+                            Array<char> &out) {
+    out.release();
+    // Where the new text goes: the value's own line, else after the key's last line of content.
+    int replace = -1, insertAfter = -1;
+    for (unsigned i = 0; i < document.lines.getCount(); i++) {
+        const RegistryLine &line = document.lines[i];
+        if (line.kind == RegistryLineKind::Section) {
+            if (isSectionOf(document, line, keyPath) && insertAfter < 0) insertAfter = static_cast<int>(i);
+            continue;
+        }
+        if (line.section < 0 || !isSectionOf(document, document.lines[line.section], keyPath)) continue;
+        if (line.kind == RegistryLineKind::Blank) continue;
+        if (name && replace < 0 && line.kind == RegistryLineKind::Value && nameEquals(document, line, name))
+            replace = static_cast<int>(i);
+        insertAfter = static_cast<int>(i);
+    }
+
+    out.reserve(document.textLength + 64);
+    for (unsigned i = 0; i < document.lines.getCount(); i++) {
+        const RegistryLine &line = document.lines[i];
+        bool replaced = static_cast<int>(i) == replace;
+        if (replaced) {
+            appendText(out, document.text + line.start, line.dataStart);
+            char data[24];
+            std::snprintf(data, sizeof(data), "dword:%08x", value);
+            appendString(out, data);
+            if (line.length > 0 && document.text[line.start + line.length - 1] == '\r') out.add('\r');
+            out.add('\n');
+            // Continuation lines of the old data go with it.
+            while (i + 1 < document.lines.getCount() && document.lines[i + 1].kind == RegistryLineKind::Continuation) i++;
+            continue;
+        }
+        // A last line without its break gets one, so that nothing is appended onto it.
+        appendText(out, document.text + line.start, line.length);
+        out.add('\n');
+        if (name && replace < 0 && static_cast<int>(i) == insertAfter) appendDwordLine(out, name, value);
+    }
+    if (insertAfter >= 0) return;
+    if (document.lines.isEmpty()) appendString(out, "Windows Registry Editor Version 5.00\n");
+    appendString(out, "\n");
+    appendSectionLine(out, keyPath);
+    if (name) appendDwordLine(out, name, value);
+}

@@ -1,0 +1,260 @@
+#include "platform/ShaderCompiler.h"
+
+#include "platform/ShaderLayout.h"
+
+#include <glslang/Include/intermediate.h>
+#include <glslang/MachineIndependent/localintermediate.h>
+#include <glslang/Public/ResourceLimits.h>
+#include <glslang/Public/ShaderLang.h>
+#include <glslang/SPIRV/GlslangToSpv.h>
+#include <spirv_cross/spirv_cross.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace {
+
+struct Declaration {
+    ShaderInputType type;
+    int explicitSlot;  // -1: no register given
+    unsigned order;
+};
+
+// Resources in the order the source declares them, with the registers it gives: the optimised
+// SPIR-V keeps neither (unregistered resources read as slot 0, ids follow first use).
+std::map<std::string, Declaration> declaredResources(const glslang::TShader &shader) {
+    std::map<std::string, Declaration> declared;
+    TIntermNode *root = shader.getIntermediate()->getTreeRoot();
+    glslang::TIntermAggregate *top = root ? root->getAsAggregate() : nullptr;
+    if (!top) return declared;
+    unsigned order = 0;
+    for (TIntermNode *node : top->getSequence()) {
+        glslang::TIntermAggregate *aggregate = node->getAsAggregate();
+        if (!aggregate || aggregate->getOp() != glslang::EOpLinkerObjects) continue;
+        for (TIntermNode *object : aggregate->getSequence()) {
+            glslang::TIntermSymbol *symbol = object->getAsSymbolNode();
+            if (!symbol) continue;
+            const glslang::TType &type = symbol->getType();
+            const glslang::TQualifier &qualifier = type.getQualifier();
+            Declaration declaration{ShaderInputTexture, qualifier.hasBinding() ? int(qualifier.layoutBinding) : -1,
+                                    order++};
+            std::string name;
+            if (type.getBasicType() == glslang::EbtSampler) {
+                declaration.type = type.getSampler().isPureSampler() ? ShaderInputSampler : ShaderInputTexture;
+                name = symbol->getName().c_str();
+            } else if (type.getBasicType() == glslang::EbtBlock && qualifier.storage == glslang::EvqUniform) {
+                declaration.type = ShaderInputCBuffer;
+                name = type.getTypeName().c_str();
+            } else {
+                continue;
+            }
+            declared.emplace(name, declaration);
+        }
+    }
+    return declared;
+}
+
+// Gives every resource the slot the Direct3D compiler would: its register if it has one, else the
+// lowest slot of its class still free, in declaration order.
+void assignSlots(std::vector<ShaderBinding> &bindings, const std::map<std::string, Declaration> &declared) {
+    auto orderOf = [&](const ShaderBinding &binding) {
+        auto found = declared.find(binding.name);
+        return found == declared.end() ? ~0u : found->second.order;
+    };
+    std::stable_sort(bindings.begin(), bindings.end(),
+                     [&](const ShaderBinding &a, const ShaderBinding &b) { return orderOf(a) < orderOf(b); });
+    for (ShaderInputType type : {ShaderInputSampler, ShaderInputTexture, ShaderInputCBuffer}) {
+        std::vector<bool> taken;
+        auto take = [&](uint32_t slot) {
+            if (slot >= taken.size()) taken.resize(slot + 1, false);
+            taken[slot] = true;
+        };
+        std::vector<ShaderBinding *> implicit;
+        for (ShaderBinding &binding : bindings) {
+            if (binding.type != type) continue;
+            auto found = declared.find(binding.name);
+            if (found != declared.end() && found->second.explicitSlot >= 0) {
+                binding.bindPoint = uint32_t(found->second.explicitSlot);
+                take(binding.bindPoint);
+            } else {
+                implicit.push_back(&binding);
+            }
+        }
+        uint32_t next = 0;
+        for (ShaderBinding *binding : implicit) {
+            while (next < taken.size() && taken[next]) next++;
+            binding->bindPoint = next;
+            take(next);
+        }
+    }
+    std::stable_sort(bindings.begin(), bindings.end(), [](const ShaderBinding &a, const ShaderBinding &b) {
+        return a.type != b.type ? a.type > b.type : a.bindPoint < b.bindPoint;
+    });
+}
+
+// Splits "TEXCOORD1" into "TEXCOORD" and 1; no trailing digits means index 0.
+void splitSemantic(const std::string &semantic, SignatureParameter &parameter) {
+    size_t digits = semantic.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(semantic[digits - 1]))) digits--;
+    parameter.semanticName = semantic.substr(0, digits);
+    for (char &c : parameter.semanticName) c = char(std::toupper(static_cast<unsigned char>(c)));
+    parameter.semanticIndex = digits < semantic.size() ? uint32_t(std::stoul(semantic.substr(digits))) : 0;
+}
+
+RegisterComponentType componentTypeOf(const spirv_cross::SPIRType &type) {
+    switch (type.basetype) {
+    case spirv_cross::SPIRType::Int: return ComponentSint32;
+    case spirv_cross::SPIRType::UInt:
+    case spirv_cross::SPIRType::Boolean: return ComponentUint32;
+    default: return ComponentFloat32;
+    }
+}
+
+std::vector<SignatureParameter> signatureOf(const spirv_cross::Compiler &compiler,
+                                            const spirv_cross::SmallVector<spirv_cross::Resource> &variables,
+                                            const spirv_cross::SmallVector<spirv_cross::BuiltInResource> &builtIns) {
+    std::vector<SignatureParameter> parameters;
+    auto add = [&](uint32_t id, uint32_t typeId, bool builtIn) {
+        SignatureParameter parameter;
+        splitSemantic(compiler.get_decoration_string(id, spv::DecorationHlslSemanticGOOGLE), parameter);
+        const spirv_cross::SPIRType &type = compiler.get_type(typeId);
+        parameter.componentType = componentTypeOf(type);
+        parameter.componentCount = type.vecsize;
+        parameter.location = compiler.get_decoration(id, spv::DecorationLocation);
+        parameter.builtIn = builtIn;
+        parameter.spirvId = id;
+        parameters.push_back(parameter);
+    };
+    for (const spirv_cross::Resource &variable : variables) add(variable.id, variable.type_id, false);
+    for (const spirv_cross::BuiltInResource &builtIn : builtIns) add(builtIn.resource.id, builtIn.resource.type_id, true);
+    return parameters;
+}
+
+// Reads everything the device and the reflection need out of the SPIR-V.
+bool describe(ShaderCode &code, const std::map<std::string, Declaration> &declared, std::string &error) {
+    try {
+        spirv_cross::Compiler compiler(code.spirv);
+        spirv_cross::ShaderResources resources = compiler.get_shader_resources(compiler.get_active_interface_variables());
+        for (const spirv_cross::Resource &buffer : resources.uniform_buffers) {
+            std::string name = compiler.get_name(buffer.base_type_id);
+            code.bindings.push_back(ShaderBinding{name, ShaderInputCBuffer, 0, 1, buffer.id});
+        }
+        for (const spirv_cross::Resource &image : resources.separate_images)
+            code.bindings.push_back(ShaderBinding{compiler.get_name(image.id), ShaderInputTexture, 0, 1, image.id});
+        for (const spirv_cross::Resource &sampler : resources.separate_samplers)
+            code.bindings.push_back(ShaderBinding{compiler.get_name(sampler.id), ShaderInputSampler, 0, 1, sampler.id});
+        assignSlots(code.bindings, declared);
+
+        for (ShaderBinding &binding : code.bindings) {
+            if (binding.type != ShaderInputCBuffer) continue;
+            uint32_t typeId = compiler.get_type_from_variable(binding.spirvId).self;
+            ShaderConstantBuffer buffer;
+            buffer.name = binding.name == "$Global" ? "$Globals" : binding.name;
+            binding.name = buffer.name;
+            buffer.bindPoint = binding.bindPoint;
+            buffer.spirvId = binding.spirvId;
+            buffer.blockTypeId = typeId;
+            uint32_t size = packDirect3DLayout(compiler, typeId, code.memberOffsets);
+            buffer.size = (size + 15) & ~15u;
+            const spirv_cross::SPIRType &type = compiler.get_type(typeId);
+            for (uint32_t i = 0; i < uint32_t(type.member_types.size()); i++) {
+                ShaderVariable variable;
+                variable.name = compiler.get_member_name(typeId, i);
+                variable.offset = direct3DOffset(code.memberOffsets, typeId, i);
+                uint32_t end = i + 1 < type.member_types.size() ? direct3DOffset(code.memberOffsets, typeId, i + 1) : size;
+                variable.size = std::min(direct3DSize(compiler, type.member_types[i]), end - variable.offset);
+                buffer.variables.push_back(variable);
+            }
+            code.constantBuffers.push_back(buffer);
+        }
+        std::sort(code.constantBuffers.begin(), code.constantBuffers.end(),
+                  [](const ShaderConstantBuffer &a, const ShaderConstantBuffer &b) { return a.bindPoint < b.bindPoint; });
+        code.inputs = signatureOf(compiler, resources.stage_inputs, resources.builtin_inputs);
+        code.outputs = signatureOf(compiler, resources.stage_outputs, resources.builtin_outputs);
+    } catch (const std::exception &failure) {
+        error = failure.what();
+        return false;
+    }
+    return true;
+}
+
+bool stageOfProfile(const char *profile, ShaderStage &stage, EShLanguage &language) {
+    if (!profile) return false;
+    if (std::strcmp(profile, "vs_4_0") == 0) {
+        stage = ShaderStage::Vertex;
+        language = EShLangVertex;
+    } else if (std::strcmp(profile, "gs_4_0") == 0) {
+        stage = ShaderStage::Geometry;
+        language = EShLangGeometry;
+    } else if (std::strcmp(profile, "ps_4_0") == 0) {
+        stage = ShaderStage::Pixel;
+        language = EShLangFragment;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void startGlslang() {
+    static std::once_flag started;
+    std::call_once(started, [] { glslang::InitializeProcess(); });
+}
+
+}  // namespace
+
+Result compileShader(const char *source, size_t length, const char *fileName, const char *entryPoint,
+                     const char *profile, uint32_t flags, ShaderCode **code, Blob **errors) {
+    if (code) *code = nullptr;
+    if (errors) *errors = nullptr;
+    auto fail = [&](std::string message) {
+        if (errors) *errors = new Blob(std::move(message));
+        return Result::Failed;
+    };
+    if (!source || !code) return Result::InvalidArgument;
+    ShaderStage stage;
+    EShLanguage language;
+    if (!stageOfProfile(profile, stage, language)) return fail(std::string("unsupported profile ") + (profile ? profile : "(none)"));
+    startGlslang();
+
+    const char *name = fileName ? fileName : "memory";
+    std::string text(source, length);
+    const char *texts[] = {text.c_str()};
+    const int lengths[] = {int(text.size())};
+    const char *names[] = {name};
+    glslang::TShader shader(language);
+    shader.setStringsWithLengthsAndNames(texts, lengths, names, 1);
+    // The matrix packing the loader asks for, ahead of the source so that its line numbers stay.
+    if (flags & CompilePackMatrixRowMajor) shader.setPreamble("#pragma pack_matrix(row_major)\n");
+    shader.setEntryPoint(entryPoint ? entryPoint : "main");
+    shader.setSourceEntryPoint(entryPoint ? entryPoint : "main");
+    shader.setEnvInput(glslang::EShSourceHlsl, language, glslang::EShClientVulkan, 100);
+    shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
+    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+    shader.setHlslIoMapping(true);
+    shader.setEnvTargetHlslFunctionality1();
+    shader.setDxPositionW(true);
+    EShMessages messages = EShMessages(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslOffsets);
+    if (!shader.parse(GetDefaultResources(), 100, false, messages)) return fail(shader.getInfoLog());
+
+    glslang::TProgram program;
+    program.addShader(&shader);
+    if (!program.link(messages)) return fail(program.getInfoLog());
+
+    ShaderCode *compiled = new ShaderCode;
+    compiled->stage = stage;
+    glslang::SpvOptions options;
+    // The optimiser is what keeps a texture passed to a helper function tied to its variable.
+    options.disableOptimizer = false;
+    spv::SpvBuildLogger logger;
+    glslang::GlslangToSpv(*program.getIntermediate(language), compiled->spirv, &logger, &options);
+    std::string error;
+    if (compiled->spirv.empty() || !describe(*compiled, declaredResources(shader), error)) {
+        compiled->release();
+        return fail(std::string(name) + ": " + (error.empty() ? logger.getAllMessages() : error));
+    }
+    *code = compiled;
+    return Result::Ok;
+}

@@ -1,0 +1,86 @@
+#include "platform/ShaderLayout.h"
+
+namespace {
+
+constexpr uint32_t RegisterBytes = 16;
+
+uint32_t alignToRegister(uint32_t offset) { return (offset + RegisterBytes - 1) & ~(RegisterBytes - 1); }
+
+uint32_t elementCount(const spirv_cross::SPIRType &type) {
+    uint32_t count = 1;
+    for (uint32_t dimension : type.array) count *= dimension ? dimension : 1;
+    return count;
+}
+
+// Size of one element, leaving out array dimensions; structs are packed as they are met.
+uint32_t elementSize(const spirv_cross::Compiler &compiler, const spirv_cross::SPIRType &type, bool rowMajor,
+                     std::vector<MemberOffset> *offsets, uint32_t typeId) {
+    if (type.basetype == spirv_cross::SPIRType::Struct) {
+        std::vector<MemberOffset> scratch;
+        return packDirect3DLayout(compiler, typeId, offsets ? *offsets : scratch);
+    }
+    uint32_t scalar = type.width / 8 ? type.width / 8 : 4;
+    if (type.columns > 1) {
+        // SPIR-V matrices are `columns` vectors of `vecsize`; row-major memory holds vecsize rows.
+        uint32_t registers = rowMajor ? type.vecsize : type.columns;
+        uint32_t registerLength = rowMajor ? type.columns : type.vecsize;
+        return RegisterBytes * (registers - 1) + scalar * registerLength;
+    }
+    return scalar * type.vecsize;
+}
+
+uint32_t memberSize(const spirv_cross::Compiler &compiler, uint32_t typeId, bool rowMajor,
+                    std::vector<MemberOffset> *offsets, bool &startsRegister) {
+    const spirv_cross::SPIRType &type = compiler.get_type(typeId);
+    uint32_t baseId = typeId;
+    while (compiler.get_type(baseId).array.size() > 0 && compiler.get_type(baseId).parent_type) baseId = compiler.get_type(baseId).parent_type;
+    const spirv_cross::SPIRType &base = compiler.get_type(baseId);
+    uint32_t element = elementSize(compiler, base, rowMajor, offsets, baseId);
+    uint32_t count = elementCount(type);
+    startsRegister = count > 1 || !type.array.empty() || base.columns > 1 || base.basetype == spirv_cross::SPIRType::Struct;
+    if (type.array.empty()) return element;
+    return RegisterBytes * (count - 1) + element;
+}
+
+}  // namespace
+
+uint32_t packDirect3DLayout(const spirv_cross::Compiler &compiler, uint32_t structTypeId, std::vector<MemberOffset> &offsets) {
+    const spirv_cross::SPIRType &type = compiler.get_type(structTypeId);
+    uint32_t offset = 0;
+    for (uint32_t i = 0; i < uint32_t(type.member_types.size()); i++) {
+        bool rowMajor = compiler.has_member_decoration(structTypeId, i, spv::DecorationRowMajor);
+        bool startsRegister = false;
+        uint32_t size = memberSize(compiler, type.member_types[i], rowMajor, &offsets, startsRegister);
+        if (startsRegister || (offset % RegisterBytes) + size > RegisterBytes) offset = alignToRegister(offset);
+        offsets.push_back(MemberOffset{structTypeId, i, offset});
+        offset += size;
+    }
+    return offset;
+}
+
+uint32_t direct3DSize(const spirv_cross::Compiler &compiler, uint32_t typeId) {
+    bool startsRegister = false;
+    return memberSize(compiler, typeId, true, nullptr, startsRegister);
+}
+
+uint32_t direct3DOffset(const std::vector<MemberOffset> &offsets, uint32_t structTypeId, uint32_t member) {
+    for (const MemberOffset &entry : offsets)
+        if (entry.typeId == structTypeId && entry.member == member) return entry.offset;
+    return 0;
+}
+
+bool hasSingleBaseType(const spirv_cross::Compiler &compiler, uint32_t typeId) {
+    spirv_cross::SPIRType::BaseType first = spirv_cross::SPIRType::Unknown;
+    std::vector<uint32_t> pending{typeId};
+    while (!pending.empty()) {
+        const spirv_cross::SPIRType &type = compiler.get_type(pending.back());
+        pending.pop_back();
+        if (type.basetype == spirv_cross::SPIRType::Struct) {
+            for (uint32_t member : type.member_types) pending.push_back(member);
+            continue;
+        }
+        if (first == spirv_cross::SPIRType::Unknown) first = type.basetype;
+        else if (type.basetype != first) return false;
+    }
+    return true;
+}

@@ -1,0 +1,23 @@
+// Direct3D's constant-buffer packing for SPIR-V block types: members fill 16-byte registers in
+// order and move to the next register only when they would straddle one; arrays, matrices and
+// structs start on a register, and what follows them may share their last register.
+#pragma once
+
+#include "platform/ShaderCode.h"
+
+#include <spirv_cross/spirv_cross.hpp>
+
+#include <vector>
+
+// Lays out the struct type (and the structs inside it), appending each member's Direct3D offset to
+// `offsets`; returns the struct's packed size in bytes.
+uint32_t packDirect3DLayout(const spirv_cross::Compiler &compiler, uint32_t structTypeId, std::vector<MemberOffset> &offsets);
+
+// Size in bytes a value of the type takes in a Direct3D constant buffer.
+uint32_t direct3DSize(const spirv_cross::Compiler &compiler, uint32_t typeId);
+
+// The offset recorded for one member (0 if none was).
+uint32_t direct3DOffset(const std::vector<MemberOffset> &offsets, uint32_t structTypeId, uint32_t member);
+
+// True when every scalar in the type has the same base type, so it can be read as a vec4 array.
+bool hasSingleBaseType(const spirv_cross::Compiler &compiler, uint32_t typeId);

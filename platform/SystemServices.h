@@ -1,0 +1,20 @@
+// Process services: the program's own file and the current directory, the performance counter,
+// pinning the thread to one processor, and sleeping.
+#pragma once
+
+#include <cstdint>
+
+// The absolute path of the running program into buffer, with its length as the result; 0 when the
+// path cannot be read or does not fit (a cut path would name another folder).
+unsigned getModuleFileName(char *buffer, unsigned bufferSize);
+bool setCurrentDirectory(const char *path);
+
+// Ticks per second of the performance counter, and its current reading (monotonic).
+int64_t getPerformanceFrequency();
+int64_t getPerformanceCounter();
+
+// Restricts the calling thread to the first processor it may run on (processor 0 unless the
+// process is confined to others).
+bool pinThreadToFirstProcessor();
+
+void sleepMilliseconds(unsigned milliseconds);

@@ -1,0 +1,110 @@
+#include "platform/Window.h"
+
+#include "math/Array.h"
+#include "platform/MessageQueue.h"
+#include "platform/WindowClass.h"
+#include "platform/WindowGeometry.h"
+
+#include <SDL.h>
+
+namespace {
+
+const char *const windowDataName = "qv.window";
+
+Array<WindowHandle> &liveWindows() {
+    static Array<WindowHandle> windows;
+    return windows;
+}
+
+int indexOfWindow(WindowHandle window) {
+    if (!window) return -1;
+    Array<WindowHandle> &windows = liveWindows();
+    for (unsigned i = 0; i < windows.getCount(); i++)
+        if (windows[i] == window) return static_cast<int>(i);
+    return -1;
+}
+
+void applyIcon(SDL_Window *sdl, const WindowIcon *icon) {
+    if (!icon || !icon->pixels || icon->width <= 0 || icon->height <= 0) return;
+    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t *>(icon->pixels), icon->width,
+                                                              icon->height, 32, icon->width * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(sdl, surface);
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace
+
+WindowHandle createWindow(const char *className, const char *caption, uint32_t style, int x, int y, int width,
+                          int height) {
+    const WindowClass *windowClass = findWindowClass(className);
+    if (!windowClass) return nullptr;
+    // Closing a window is the program's decision (WM_CLOSE), not SDL's.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+
+    WindowRect frame = frameBordersOf(style);
+    int clientWidth = width - frame.left - frame.right;
+    int clientHeight = height - frame.top - frame.bottom;
+    if (clientWidth < 1) clientWidth = 1;
+    if (clientHeight < 1) clientHeight = 1;
+    WindowHandle window = createPlatformWindow(caption ? caption : "", x + frame.left, y + frame.top, clientWidth,
+                                               clientHeight, (style & WindowStylePopup) != 0);
+    if (!window) return nullptr;
+    window->procedure = windowClass->procedure;
+    window->style = style;
+    SDL_GetWindowSize(window->sdl, &window->clientWidth, &window->clientHeight);
+    SDL_SetWindowData(window->sdl, windowDataName, window);
+    applyIcon(window->sdl, windowClass->icon);
+    liveWindows().add(window);
+
+    if (sendMessage(window, WM_CREATE, 0, 0) == -1) {
+        destroyWindow(window);
+        return nullptr;
+    }
+    if (!isWindow(window)) return nullptr;
+    sendMessage(window, WM_SIZE, SizeRestored, makeLParam(window->clientWidth, window->clientHeight));
+    return isWindow(window) ? window : nullptr;
+}
+
+bool destroyWindow(WindowHandle window) {
+    if (!isWindow(window) || window->destroying) return false;
+    // The window stays valid while its procedure handles WM_DESTROY; a second destroy from inside
+    // the handler does nothing.
+    window->destroying = true;
+    if (window->procedure) window->procedure(window, WM_DESTROY, 0, 0);
+    liveWindows().removeBySwapWithLast(static_cast<unsigned>(indexOfWindow(window)));
+    discardMessagesFor(window);
+    destroyPlatformWindow(window);
+    return true;
+}
+
+bool isWindow(WindowHandle window) { return indexOfWindow(window) >= 0; }
+
+bool showWindow(WindowHandle window, bool show) {
+    if (!isWindow(window)) return false;
+    if (show)
+        SDL_ShowWindow(window->sdl);
+    else
+        SDL_HideWindow(window->sdl);
+    window->visible = show;
+    window->needsPaint = show;
+    return true;
+}
+
+bool setWindowCaption(WindowHandle window, const char *caption) {
+    if (!isWindow(window) || !caption) return false;
+    SDL_SetWindowTitle(window->sdl, caption);
+    return true;
+}
+
+unsigned windowCount() { return liveWindows().getCount(); }
+
+WindowHandle windowAt(unsigned index) { return index < liveWindows().getCount() ? liveWindows()[index] : nullptr; }
+
+WindowHandle windowFromSdlId(uint32_t sdlWindowId) {
+    SDL_Window *sdl = SDL_GetWindowFromID(sdlWindowId);
+    if (!sdl) return nullptr;
+    WindowHandle window = static_cast<WindowHandle>(SDL_GetWindowData(sdl, windowDataName));
+    return isWindow(window) ? window : nullptr;
+}

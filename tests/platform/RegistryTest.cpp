@@ -1,0 +1,229 @@
+#include "TemporaryFolder.h"
+
+#include "platform/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace {
+
+const char *const talvo = "SOFTWARE\\Talvo";
+
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        file = folder.path("registry.reg");
+        setenv("QV_REGISTRY_FILE", file.c_str(), 1);
+    }
+    void TearDown() override { unsetenv("QV_REGISTRY_FILE"); }
+
+    bool writeDword(const char *name, uint32_t value) {
+        RegistryKey key;
+        if (!createRegistryKey(talvo, key)) return false;
+        bool written = writeRegistryDword(key, name, value);
+        closeRegistryKey(key);
+        return written;
+    }
+
+    // "name=type" for every value the key lists, in order.
+    std::string listing() {
+        RegistryKey key;
+        if (!openRegistryKeyForReading(talvo, key)) return "(no key)";
+        std::string text;
+        char name[256];
+        uint32_t type;
+        for (unsigned i = 0;; i++) {
+            RegistryStatus status = enumerateRegistryValue(key, i, name, sizeof(name), type);
+            if (status == RegistryStatus::NoMoreItems) break;
+            if (status == RegistryStatus::Ok) text += std::string(name) + "=" + std::to_string(type) + " ";
+        }
+        closeRegistryKey(key);
+        return text;
+    }
+
+    TemporaryFolder folder;
+    std::string file;
+};
+
+}  // namespace
+
+TEST_F(RegistryTest, MissingFileIsAnEmptyStoreAndReadingCreatesNothing) {
+    RegistryKey key;
+    EXPECT_FALSE(openRegistryKeyForReading(talvo, key));
+    EXPECT_EQ(key, nullptr);
+    EXPECT_FALSE(TemporaryFolder::exists(file));
+    // A file without the key is the same as no file.
+    TemporaryFolder::write(file, "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Other]\n");
+    EXPECT_FALSE(openRegistryKeyForReading(talvo, key));
+}
+
+TEST_F(RegistryTest, WrittenValuesReadBackInRegFileSyntax) {
+    ASSERT_TRUE(writeDword("KeyLeft", 37));
+    ASSERT_TRUE(writeDword("MouseSensibility", 0x3B449BA6));
+    ASSERT_TRUE(writeDword("KeyLeft", 65));  // rewrites the line in place
+    EXPECT_EQ(TemporaryFolder::read(file), "Windows Registry Editor Version 5.00\n"
+                                           "\n"
+                                           "[HKEY_CURRENT_USER\\SOFTWARE\\Talvo]\n"
+                                           "\"KeyLeft\"=dword:00000041\n"
+                                           "\"MouseSensibility\"=dword:3b449ba6\n");
+    RegistryKey key;
+    ASSERT_TRUE(openRegistryKeyForReading(talvo, key));
+    uint32_t value = 0;
+    EXPECT_TRUE(readRegistryDword(key, "keyleft", value)) << "names ignore case";
+    EXPECT_EQ(value, 65u);
+    EXPECT_TRUE(readRegistryDword(key, "MouseSensibility", value));
+    EXPECT_EQ(value, 0x3B449BA6u);
+    EXPECT_FALSE(readRegistryDword(key, "KeyRight", value));
+    EXPECT_FALSE(writeRegistryDword(key, "KeyRight", 1)) << "a key opened for reading is not written";
+    closeRegistryKey(key);
+}
+
+TEST_F(RegistryTest, EnumerationReportsTypesAndNamesTooLongForTheBuffer) {
+    TemporaryFolder::write(file, "[HKEY_CURRENT_USER\\SOFTWARE\\Talvo]\n"
+                                 "\"KeyLeft\"=dword:00000025\n"
+                                 "\"Name\"=\"text\"\n"
+                                 "\"Blob\"=hex:01,02\n"
+                                 "\"A rather long value name\"=dword:00000001\n");
+    EXPECT_EQ(listing(), "KeyLeft=4 Name=1 Blob=3 A rather long value name=4 ");
+    RegistryKey key;
+    ASSERT_TRUE(openRegistryKeyForReading(talvo, key));
+    char small[8];
+    uint32_t type = 0;
+    EXPECT_EQ(enumerateRegistryValue(key, 3, small, sizeof(small), type), RegistryStatus::MoreData);
+    EXPECT_EQ(enumerateRegistryValue(key, 4, small, sizeof(small), type), RegistryStatus::NoMoreItems);
+    uint32_t value;
+    EXPECT_FALSE(readRegistryDword(key, "Name", value)) << "a string is not a DWORD";
+    closeRegistryKey(key);
+}
+
+TEST_F(RegistryTest, OtherTypesCommentsAndOtherKeysSurviveAWrite) {
+    const std::string before = "Windows Registry Editor Version 5.00\r\n"
+                               "\r\n"
+                               "; written by hand\r\n"
+                               "[HKEY_CURRENT_USER\\SOFTWARE\\Talvo]\r\n"
+                               "\"Name\"=\"some \\\"quoted\\\" text\"\r\n"
+                               "\"Blob\"=hex:01,02,03,\\\r\n"
+                               "  04,05\r\n"
+                               "\"keyleft\"=dword:00000025\r\n"
+                               "\r\n"
+                               "[HKEY_CURRENT_USER\\SOFTWARE\\Other]\r\n"
+                               "\"KeyLeft\"=dword:00000001\r\n";
+    TemporaryFolder::write(file, before);
+    ASSERT_TRUE(writeDword("KeyLeft", 65));
+    ASSERT_TRUE(writeDword("KeyRight", 68));
+    std::string after = before;
+    after.replace(after.find("\"keyleft\"=dword:00000025\r\n"), 26,
+                  "\"keyleft\"=dword:00000041\r\n\"KeyRight\"=dword:00000044\n");
+    EXPECT_EQ(TemporaryFolder::read(file), after);
+    EXPECT_EQ(listing(), "Name=1 Blob=3 keyleft=4 KeyRight=4 ");
+}
+
+TEST_F(RegistryTest, GarbageLinesAreSkippedOnReadingAndKeptOnWriting) {
+    const std::string before = "[HKEY_CURRENT_USER\\SOFTWARE\\Talvo]\n"
+                               "\"KeyLeft\"=dword:00000025\n"
+                               "this line is not a value\n"
+                               "\"Unclosed=dword:00000001\n"
+                               "\"KeyUp\"=dword:zz\n"
+                               "\"KeyDown\"=dword:123456789\n"
+                               "\x01\x02\xff binary noise\n"
+                               "\"KeyRight\"=dword:00000027\n"
+                               "[unterminated section\n";
+    TemporaryFolder::write(file, before);
+    // Valid values after the garbage are read too; malformed DWORDs are values of no known type.
+    EXPECT_EQ(listing(), "KeyLeft=4 KeyUp=0 KeyDown=0 KeyRight=4 ");
+    RegistryKey key;
+    ASSERT_TRUE(openRegistryKeyForReading(talvo, key));
+    uint32_t value = 0;
+    EXPECT_TRUE(readRegistryDword(key, "KeyRight", value));
+    EXPECT_EQ(value, 39u);
+    EXPECT_FALSE(readRegistryDword(key, "KeyUp", value));
+    closeRegistryKey(key);
+
+    ASSERT_TRUE(writeDword("KeyForward", 38));
+    EXPECT_EQ(TemporaryFolder::read(file), before + "\"KeyForward\"=dword:00000026\n");
+}
+
+TEST_F(RegistryTest, InterruptedWriteLeavesTheOldFileIntact) {
+    std::string before = "[HKEY_CURRENT_USER\\SOFTWARE\\Talvo]\n";
+    for (int i = 0; i < 100; i++) before += "\"Setting" + std::to_string(i) + "\"=dword:00000001\n";
+    TemporaryFolder::write(file, before);
+
+    // The child dies from the file-size limit half-way through writing the new contents.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        rlimit small{512, 512};
+        setrlimit(RLIMIT_FSIZE, &small);
+        _exit(writeDword("Setting50", 2) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) || (WIFEXITED(status) && WEXITSTATUS(status) == 1))
+        << "the write did not fail";
+    EXPECT_EQ(TemporaryFolder::read(file), before);
+
+    // The abandoned temporary file is no obstacle to the next write.
+    ASSERT_TRUE(writeDword("Setting50", 2));
+    RegistryKey key;
+    ASSERT_TRUE(openRegistryKeyForReading(talvo, key));
+    uint32_t value = 0;
+    EXPECT_TRUE(readRegistryDword(key, "Setting50", value));
+    EXPECT_EQ(value, 2u);
+    closeRegistryKey(key);
+}
+
+TEST_F(RegistryTest, WritesKeepChangesMadeByOthersSinceTheKeyWasOpened) {
+    RegistryKey key;
+    ASSERT_TRUE(createRegistryKey(talvo, key));
+    TemporaryFolder::write(file, TemporaryFolder::read(file) + "\"FromElsewhere\"=dword:00000007\n");
+    ASSERT_TRUE(writeRegistryDword(key, "KeyLeft", 37));
+    uint32_t value = 0;
+    EXPECT_TRUE(readRegistryDword(key, "FromElsewhere", value));
+    EXPECT_EQ(value, 7u);
+    closeRegistryKey(key);
+}
+
+TEST_F(RegistryTest, UnsafeNamesAndUnreadableFilesAreRefused) {
+    EXPECT_FALSE(writeDword("Two\nLines", 1)) << "a line break would forge another value";
+    RegistryKey key;
+    EXPECT_FALSE(createRegistryKey("SOFTWARE\\Talvo]\n[Other", key));
+
+    // A folder where the file should be cannot be read, so nothing is overwritten.
+    std::remove(file.c_str());
+    ASSERT_EQ(mkdir(file.c_str(), 0700), 0);
+    EXPECT_FALSE(openRegistryKeyForReading(talvo, key));
+    EXPECT_FALSE(createRegistryKey(talvo, key));
+}
+
+TEST(RegistryLocation, ConfigurationFolderOrHomeUnlessOverridden) {
+    TemporaryFolder folder;
+    unsetenv("QV_REGISTRY_FILE");
+    setenv("HOME", folder.root().c_str(), 1);
+    char path[4096];
+
+    setenv("XDG_CONFIG_HOME", folder.path("config").c_str(), 1);
+    ASSERT_TRUE(getRegistryFilePath(path, sizeof(path)));
+    EXPECT_EQ(std::string(path), folder.path("config/Talvo/registry.reg"));
+
+    setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+    ASSERT_TRUE(getRegistryFilePath(path, sizeof(path)));
+    EXPECT_EQ(std::string(path), folder.path(".config/Talvo/registry.reg"));
+
+    unsetenv("XDG_CONFIG_HOME");
+    RegistryKey key;
+    ASSERT_TRUE(createRegistryKey(talvo, key)) << "missing folders are made";
+    EXPECT_TRUE(writeRegistryDword(key, "KeyLeft", 37));
+    closeRegistryKey(key);
+    EXPECT_TRUE(TemporaryFolder::exists(folder.path(".config/Talvo/registry.reg")));
+
+    setenv("QV_REGISTRY_FILE", folder.path("elsewhere.reg").c_str(), 1);
+    ASSERT_TRUE(getRegistryFilePath(path, sizeof(path)));
+    EXPECT_EQ(std::string(path), folder.path("elsewhere.reg"));
+    unsetenv("QV_REGISTRY_FILE");
+}

@@ -1,0 +1,188 @@
+// HLSL compilation and reflection, and the shader traps of the OpenGL translation proven by pixels.
+#include "DeviceTestSupport.h"
+
+#include "platform/ShaderReflection.h"
+
+namespace {
+
+const char *const texturedHeader =
+    "struct VsIn {\tfloat4 position: Position;\tfloat2 texCoord: TexCoord;};struct PsIn {\tfloat4 position: SV_Position;\tfloat2 texCoord: TexCoord;};\n";
+
+ShaderReflection *reflect(ShaderCode *code) {
+    ShaderReflection *reflection = nullptr;
+    EXPECT_EQ(reflectShader(code, &reflection), Result::Ok);
+    return reflection;
+}
+
+std::vector<std::string> variableNames(ShaderReflection *reflection, uint32_t buffer) {
+    ShaderBufferDesc desc;
+    EXPECT_EQ(reflection->getConstantBufferDesc(buffer, desc), Result::Ok);
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < desc.variables; i++) {
+        ShaderVariableDesc variable;
+        reflection->getVariableDesc(buffer, i, variable);
+        names.push_back(variable.name);
+    }
+    return names;
+}
+
+using ShaderCompilerTest = DeviceTest;
+
+TEST_F(ShaderCompilerTest, TheBuiltIn2DShadersCompileAndReflectTheirNames) {
+    ShaderCode *plainVertex = compile("float4 scaleBias;float4 main(float4 position: Position): SV_Position {\tposition.xy = position.xy * scaleBias.xy + scaleBias.zw;\treturn position;}", "vs_4_0");
+    ShaderCode *plainPixel = compile("float4 color;float4 main() : SV_Target {\treturn color;}", "ps_4_0");
+    ShaderCode *texturedVertex = compile(std::string(texturedHeader) + "float4 scaleBias;PsIn main(VsIn In){\tPsIn Out;\tOut.position = In.position;\tOut.position.xy = Out.position.xy * scaleBias.xy + scaleBias.zw;\tOut.texCoord = In.texCoord;\treturn Out;}", "vs_4_0");
+    ShaderCode *texturedPixel = compile(std::string(texturedHeader) + "Texture2D Base: register(t0);SamplerState base: register(s0);float4 color;float4 main(PsIn In) : SV_Target {\treturn Base.Sample(base, In.texCoord) * color;}", "ps_4_0");
+    ASSERT_TRUE(plainVertex && plainPixel && texturedVertex && texturedPixel);
+
+    ShaderReflection *vertex = keep(reflect(plainVertex));
+    ShaderBufferDesc globals;
+    ASSERT_EQ(vertex->getConstantBufferDesc(0, globals), Result::Ok);
+    EXPECT_STREQ(globals.name, "$Globals");
+    EXPECT_EQ(globals.size, 16u);
+    EXPECT_EQ(variableNames(vertex, 0), std::vector<std::string>{"scaleBias"});
+    EXPECT_EQ(variableNames(keep(reflect(plainPixel)), 0), std::vector<std::string>{"color"});
+
+    ShaderReflection *pixel = keep(reflect(texturedPixel));
+    ShaderDesc desc;
+    pixel->getDesc(desc);
+    EXPECT_EQ(desc.constantBuffers, 1u);
+    EXPECT_EQ(desc.boundResources, 3u);  // the sampler, the texture and $Globals
+    bool sawTexture = false, sawSampler = false;
+    for (uint32_t i = 0; i < desc.boundResources; i++) {
+        ShaderInputBindDesc bind;
+        ASSERT_EQ(pixel->getResourceBindingDesc(i, bind), Result::Ok);
+        if (bind.type == ShaderInputTexture) {
+            EXPECT_STREQ(bind.name, "Base");
+            EXPECT_EQ(bind.bindPoint, 0u);
+            sawTexture = true;
+        } else if (bind.type == ShaderInputSampler) {
+            EXPECT_STREQ(bind.name, "base");
+            EXPECT_EQ(bind.bindPoint, 0u);
+            sawSampler = true;
+        }
+    }
+    EXPECT_TRUE(sawTexture && sawSampler);
+
+    // The vertex inputs, matched by semantic.
+    SignatureParameterDesc input;
+    ShaderReflection *textured = keep(reflect(texturedVertex));
+    ASSERT_EQ(textured->getInputParameterDesc(1, input), Result::Ok);
+    EXPECT_STREQ(input.semanticName, "TEXCOORD");
+    EXPECT_EQ(input.semanticIndex, 0u);
+    EXPECT_EQ(textured->getInputParameterDesc(9, input), Result::InvalidArgument);
+}
+
+TEST_F(ShaderCompilerTest, ConstantsGetDirect3DPackingOffsets) {
+    struct Case {
+        const char *globals;
+        const char *use;  // a buffer nothing reads is left out, as the Direct3D compiler does
+        std::vector<uint32_t> offsets;
+        uint32_t size;
+    } cases[] = {
+        {"float4x4 m; float3 a; float3 b; float c; float2 d;", "m[0]", {0, 64, 80, 92, 96}, 112},
+        {"float a; float3 b;", "a", {0, 4}, 16},                 // b shares a's register
+        {"float2 arr[2]; float x;", "x", {0, 24}, 32},           // x packs into the array's last register
+        {"float3 a; float2 b;", "b.x", {0, 16}, 32},               // b would straddle a register
+    };
+    for (const Case &c : cases) {
+        std::string source = std::string(c.globals) + " float4 main() : SV_Target { return " + c.use + "; }";
+        ShaderCode *code = compile(source, "ps_4_0");
+        ASSERT_TRUE(code);
+        ShaderReflection *reflection = keep(reflect(code));
+        ShaderBufferDesc buffer;
+        ASSERT_EQ(reflection->getConstantBufferDesc(0, buffer), Result::Ok);
+        std::vector<uint32_t> offsets;
+        for (uint32_t i = 0; i < buffer.variables; i++) {
+            ShaderVariableDesc variable;
+            reflection->getVariableDesc(0, i, variable);
+            offsets.push_back(variable.startOffset);
+        }
+        EXPECT_EQ(offsets, c.offsets) << c.globals;
+        EXPECT_EQ(buffer.size, c.size) << c.globals;
+    }
+}
+
+TEST_F(ShaderCompilerTest, ErrorsNameTheFileAndLine) {
+    const char *source = "float4 main() : SV_Target {\n\treturn undefinedThing;\n}";
+    ShaderCode *code = nullptr;
+    Blob *errors = nullptr;
+    EXPECT_EQ(compileShader(source, std::strlen(source), "Broken.shd", "main", "ps_4_0", CompilePackMatrixRowMajor, &code, &errors),
+              Result::Failed);
+    EXPECT_EQ(code, nullptr);
+    ASSERT_NE(errors, nullptr);
+    std::string text = errors->text();
+    EXPECT_NE(text.find("Broken.shd:2"), std::string::npos) << text;
+    EXPECT_NE(text.find("undefinedThing"), std::string::npos) << text;
+    errors->release();
+    EXPECT_EQ(compileShader(source, std::strlen(source), "x", "main", "cs_5_0", 0, &code, nullptr), Result::Failed);
+}
+
+TEST_F(ShaderCompilerTest, ResourcesWithoutRegistersGetDirect3DSlots) {
+    ShaderCode *code = compile(
+        "Texture2D Unused; Texture2D Second; Texture2D First : register(t0); Texture2D Third;"
+        "SamplerState s; float4 main() : SV_Target {"
+        " return Third.Sample(s, 0.5) + First.Sample(s, 0.5) + Second.Sample(s, 0.5); }",
+        "ps_4_0");
+    ASSERT_TRUE(code);
+    ShaderReflection *reflection = keep(reflect(code));
+    ShaderDesc desc;
+    reflection->getDesc(desc);
+    std::map<std::string, uint32_t> slots;
+    for (uint32_t i = 0; i < desc.boundResources; i++) {
+        ShaderInputBindDesc bind;
+        reflection->getResourceBindingDesc(i, bind);
+        slots[bind.name] = bind.bindPoint;
+    }
+    // Declaration order among the used ones, around the register that is taken.
+    EXPECT_EQ(slots["First"], 0u);
+    EXPECT_EQ(slots["Second"], 1u);
+    EXPECT_EQ(slots["Third"], 2u);
+    EXPECT_EQ(slots["s"], 0u);
+    EXPECT_EQ(slots.count("Unused"), 0u);
+}
+
+using ShaderPixelTest = DeviceTest;
+
+TEST_F(ShaderPixelTest, GlobalsPackedTheDirect3DWayReadBackTheirValues) {
+    // a at 0, b at 4..15 in one register, c at 16: no OpenGL block layout puts b there.
+    const float values[8] = {0.25f, 0.5f, 0.75f, 1.0f, 2.0f, 0, 0, 0};
+    std::vector<float> pixel = drawPixel("float a; float3 b; float c; float4 main() : SV_Target { return float4(a + c, b); }",
+                                         {constants(values, 32)}, {});
+    EXPECT_EQ(pixel, (std::vector<float>{2.25f, 0.5f, 0.75f, 1.0f}));
+}
+
+TEST_F(ShaderPixelTest, RowMajorMatricesMultiplyAsStored) {
+    // Rows stored one after another: row 0 picks the vector's w, so the result's x is 4.
+    const float m[16] = {0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0};
+    std::vector<float> pixel = drawPixel("float4x4 m; float4 main() : SV_Target { return mul(m, float4(1, 2, 3, 4)); }",
+                                         {constants(m, 64)}, {});
+    EXPECT_EQ(pixel, (std::vector<float>{4, 3, 2, 1}));
+}
+
+TEST_F(ShaderPixelTest, TexturesPassedToHelperFunctionsSampleTheirOwnTexture) {
+    const unsigned char green[4] = {0, 255, 0, 255}, blue[4] = {0, 0, 255, 255};
+    std::vector<float> pixel = drawPixel(
+        "Texture2D A; Texture2D B; SamplerState s;"
+        "float4 pick(Texture2D t, SamplerState st) { return t.Sample(st, float2(0.5, 0.5)); }"
+        "float4 main() : SV_Target { return pick(A, s) + 2 * pick(B, s) + B.Load(int3(0, 0, 0)); }",
+        {}, {solidTexture(green), solidTexture(blue)});
+    EXPECT_EQ(pixel, (std::vector<float>{0, 1, 3, 4}));
+}
+
+TEST_F(ShaderPixelTest, StagesWithDifferentGlobalsAndVaryingOrdersWorkTogether) {
+    const float pixelGlobals[4] = {0.5f, 0, 0, 0};
+    const float vertexGlobals[8] = {0, 0, 0, 0, 0.25f, 0.125f, 0, 0};
+    Buffer *vertexBuffer = constants(vertexGlobals, 32);
+    context->vsSetConstantBuffers(0, 1, &vertexBuffer);
+    // The stages declare their varyings in opposite orders; they meet by semantic.
+    std::vector<float> pixel = drawPixel(
+        "float scale; struct PsIn { float4 p : SV_Position; float2 v : TexCoord1; float u : TexCoord0; };"
+        "float4 main(PsIn In) : SV_Target { return float4(In.u, In.v, scale); }",
+        {constants(pixelGlobals, 16)}, {},
+        "float4 unused; float2 offsets; struct VsOut { float u : TexCoord0; float2 v : TexCoord1; float4 p : SV_Position; };"
+        "VsOut main(float2 p : Position) { VsOut o; o.p = float4(p, 0.5, 1); o.u = offsets.x; o.v = float2(offsets.y, 1); return o; }");
+    EXPECT_EQ(pixel, (std::vector<float>{0.25f, 0.125f, 1.0f, 0.5f}));
+}
+
+}  // namespace
