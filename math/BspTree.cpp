@@ -1,6 +1,5 @@
 #include "BspTree.h"
 
-#include "BspSplitter.h"
 
 #include <cmath>
 
@@ -15,7 +14,9 @@ void appendPiece(Array<BspTriangle> &list, const vec3 &a, const vec3 &b, const v
     list.add(makeBspTriangle(a, b, c, data));
 }
 
-void buildNode(BspNode *node, Array<BspTriangle> &list, const SplitterCosts &costs) {
+}  // namespace
+
+void BspTree::buildNode(BspNode *node, Array<BspTriangle> &list, const SplitterCosts &costs) {
     unsigned splitter = chooseSplitter(list, costs);
     node->tri = list[splitter];
     list.removeBySwapWithLast(splitter);
@@ -41,17 +42,22 @@ void buildNode(BspNode *node, Array<BspTriangle> &list, const SplitterCosts &cos
     list.release();
 
     if (!backList.isEmpty()) {
-        node->back = new BspNode;
+        node->back = newNode();
         buildNode(node->back, backList, costs);
     }
     if (!frontList.isEmpty()) {
-        node->front = new BspNode;
+        node->front = newNode();
         buildNode(node->front, frontList, costs);
     }
 }
 
+namespace {
+
 bool segmentHitsNode(const BspNode *node, const vec3 &p0, const vec3 &p1, const vec3 &dir,
                      vec3 *hitPoint, const BspTriangle **hitTri) {
+    // Both children are likely visited next; start loading them while this node is tested.
+    __builtin_prefetch(node->back);
+    __builtin_prefetch(node->front);
     const BspTriangle &tri = node->tri;
     float s = tri.distance(p0);
     const BspNode *nearSide = s > 0 ? node->front : node->back;
@@ -138,10 +144,24 @@ void BspTree::addTriangle(const vec3 &v0, const vec3 &v1, const vec3 &v2, void *
     triangles.add(makeBspTriangle(v0, v1, v2, data));
 }
 
+BspTree::~BspTree() {
+    for (BspNode *block : nodeBlocks) delete[] block;
+}
+
+BspNode *BspTree::newNode() {
+    const unsigned blockSize = 1024;
+    if (nodesLeftInBlock == 0) {
+        nodeBlocks.add(new BspNode[blockSize]);
+        nodesLeftInBlock = blockSize;
+    }
+    BspNode *node = nodeBlocks[nodeBlocks.getCount() - 1] + (blockSize - nodesLeftInBlock--);
+    node->back = node->front = nullptr;
+    return node;
+}
+
 void BspTree::build(int splitCost, int balanceCost, float epsilon) {
-    if (triangles.isEmpty()) return;
-    delete root;
-    root = new BspNode;
+    if (triangles.isEmpty() || root) return;
+    root = newNode();
     buildNode(root, triangles, SplitterCosts{splitCost, balanceCost, epsilon});
 }
 

@@ -4,13 +4,14 @@
 
 #include "Array.h"
 #include "BspNode.h"
+#include "BspSplitter.h"
 
 class BspTree {
 public:
     BspTree() = default;
     BspTree(const BspTree &) = delete;
     BspTree &operator=(const BspTree &) = delete;
-    ~BspTree() { delete root; }
+    ~BspTree();
 
     // The datum travels with the triangle into its split pieces; the demo passes none.
     void addTriangle(const vec3 &v0, const vec3 &v1, const vec3 &v2, void *data = nullptr);
@@ -31,8 +32,15 @@ public:
     const Array<BspTriangle> &getTriangles() const { return triangles; }
 
 private:
+    BspNode *newNode();
+    void buildNode(BspNode *node, Array<BspTriangle> &list, const SplitterCosts &costs);
+
     Array<BspTriangle> triangles;
     BspNode *root = nullptr;
+    // Nodes are taken from blocks in the order the build makes them, so a node and its back child
+    // are neighbours in memory: queries walk down the tree with few cache misses.
+    Array<BspNode *> nodeBlocks;
+    unsigned nodesLeftInBlock = 0;
 };
 
 // Splits t by the plane into pieces that keep t's winding and data, appended to front and back.

@@ -1,5 +1,6 @@
 #include "RecordingWindow.h"
 
+#include "platform/Cursor.h"
 #include "platform/VideoSystem.h"
 #include "platform/WindowGeometry.h"
 
@@ -157,4 +158,38 @@ TEST(WindowGeometry, WorkAreaAndPopupRectangle) {
     ASSERT_TRUE(adjustWindowRect(rect, WindowStylePopup));
     EXPECT_EQ(rect.right - rect.left, 640);
     EXPECT_EQ(rect.bottom - rect.top, 480);
+}
+
+TEST_F(RecordingWindowTest, MovingTheCursorArrivesAsAMouseMove) {
+    WindowPoint target{15, 25};
+    clientToScreen(window, target);
+    ASSERT_TRUE(setCursorPos(target.x, target.y));
+    pump();
+    Array<RecordedMessage> moves = recordedOf(WM_MOUSEMOVE);
+    ASSERT_EQ(moves.getCount(), 1u);
+    EXPECT_EQ(moves[0].lParam, makeLParam(15, 25));
+    WindowPoint cursor;
+    ASSERT_TRUE(getCursorPos(cursor));
+    EXPECT_EQ(cursor.x, target.x);
+    EXPECT_EQ(cursor.y, target.y);
+
+    showCursor(false);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    showCursor(true);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST(WindowClass, NamesAreUniqueAndNeedAProcedure) {
+    WindowClass windowClass;
+    windowClass.name = "Talvo";
+    EXPECT_FALSE(registerWindowClass(windowClass)) << "no procedure";
+    windowClass.procedure = defaultWindowProcedure;
+    ASSERT_TRUE(registerWindowClass(windowClass));
+    EXPECT_FALSE(registerWindowClass(windowClass)) << "registered twice";
+    const WindowClass *found = findWindowClass("Talvo");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->procedure, defaultWindowProcedure);
+    EXPECT_EQ(findWindowClass("talvo"), nullptr);
+    EXPECT_TRUE(unregisterWindowClass("Talvo"));
+    EXPECT_EQ(findWindowClass("Talvo"), nullptr);
 }

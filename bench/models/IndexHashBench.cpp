@@ -1,0 +1,34 @@
+// IndexHash: findOrAdd per key, in the shape vertex unification uses it (one table for one pass,
+// a bucket per eight keys, about half the keys repeating).
+#include "models/IndexHash.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+void BM_IndexHashFindOrAdd(benchmark::State &state) {
+    const unsigned keyLength = unsigned(state.range(0)), keys = 1u << 20;
+    std::mt19937 random(5);
+    std::uniform_int_distribution<uint32_t> word(0, keys / 2);
+    std::vector<uint32_t> data(size_t(keys) * keyLength);
+    for (uint32_t &w : data) w = word(random);
+    // Corners that share a vertex repeat its key.
+    for (unsigned k = 1; k < keys; k += 2)
+        for (unsigned w = 0; w < keyLength; w++) data[size_t(k) * keyLength + w] = data[size_t(k - 1) * keyLength + w];
+
+    for (auto _ : state) {
+        IndexHash hash(keyLength, keys / 8, keys);
+        uint32_t index;
+        for (unsigned k = 0; k < keys; k++) hash.findOrAdd(&data[size_t(k) * keyLength], index);
+        benchmark::DoNotOptimize(hash.getCount());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * keys);
+    state.counters["ns_per_key"] =
+        benchmark::Counter(double(keys), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_IndexHashFindOrAdd)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace

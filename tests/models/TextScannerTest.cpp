@@ -1,0 +1,50 @@
+#include "models/TextScanner.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+TEST(TextScanner, TokensAreWordsNumbersOrSingleCharacters) {
+    TextScanner scanner;
+    scanner.setText("v1.5 _ab9+ -x\t#\r\n2.5.1/7");
+    std::vector<std::string> tokens;
+    while (scanner.nextToken()) tokens.emplace_back(scanner.tokenText(), scanner.tokenLength());
+    EXPECT_THAT(tokens, testing::ElementsAre("v1", ".", "5", "_ab9", "+", "-", "x", "#", "2.5.1", "/", "7"));
+}
+
+TEST(TextScanner, NumbersReadAsTheStandardConversionNarrowedToFloat) {
+    // Short ones take the exact fast path, long or extreme ones the library's conversion: both must
+    // give the float that the double nearest to the text rounds to.
+    const char *numbers[] = {"1.5e-05", "-2E+3", ".5", "+.5e1", "0.1", "7.", "-0", "16777217", "3.4028235e38",
+                             "3.14159265358979323846264338327950288", "123456789012345678901234", "1e-30",
+                             "0.000000000000000000000000000001234", "1e39", "1e-50", "9007199254740993",
+                             "0.30000000000000004", "2.5e+0010"};
+    for (const char *text : numbers) {
+        TextScanner scanner;
+        scanner.setText(text);
+        const float read = scanner.readNumber();
+        const float expected = float(std::strtod(text, nullptr));
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof(float)), 0) << text << ": " << read << " against " << expected;
+        EXPECT_FALSE(scanner.nextToken()) << text << " is read whole";
+    }
+}
+
+TEST(TextScanner, NumbersStayOnTheirLine) {
+    TextScanner scanner;
+    scanner.setText("- 3 1e x 4\n5");
+    EXPECT_EQ(scanner.readNumber(), -3.0f) << "a sign may stand apart";
+    EXPECT_EQ(scanner.readNumber(), 1.0f) << "an exponent needs digits";
+    EXPECT_EQ(scanner.readNumber(), 0.0f) << "'e' is no number";
+    EXPECT_EQ(scanner.readNumber(), 0.0f) << "nor is 'x'";
+    EXPECT_EQ(scanner.readNumber(), 4.0f);
+    EXPECT_EQ(scanner.readNumber(), 0.0f) << "the line ends";
+    EXPECT_EQ(scanner.lineNumber(), 1u);
+    ASSERT_TRUE(scanner.skipLine());
+    EXPECT_EQ(scanner.readNumber(), 5.0f);
+    EXPECT_FALSE(scanner.skipLine());
+}
