@@ -20,12 +20,15 @@ void Direct3D10Renderer::setConstantBytes(const char *name, const void *data, un
         if (std::memcmp(entry.data[s], data, bytes) == 0) continue;
         std::memcpy(entry.data[s], data, bytes);
         shader.dirty[s][entry.buffer[s]] = 1;
+        shader.anyDirty = true;
     }
 }
 
 void Direct3D10Renderer::uploadConstants() {
     if (!validShader(current.shader)) return;
     ShaderRecord &shader = shaders[current.shader];
+    if (!shader.anyDirty) return;
+    shader.anyDirty = false;
     for (int s = 0; s < StageCount; s++) {
         for (uint32_t b = 0; b < shader.constantBufferCount[s]; b++) {
             if (!shader.dirty[s][b]) continue;

@@ -40,4 +40,5 @@ struct ShaderRecord {
     uint32_t constantCount, textureCount, samplerCount;
     unsigned char **constantCopies[StageCount];  // one block per buffer, as large as the buffer
     uint8_t *dirty[StageCount];                  // one flag per buffer
+    bool anyDirty;                               // some buffer's flag is set
 };
