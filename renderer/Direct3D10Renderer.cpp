@@ -47,12 +47,6 @@ void Direct3D10Renderer::reset(unsigned flags) {
     }
 }
 
-// Texture creation from images and render targets comes with the texture loaders.
-int Direct3D10Renderer::addTexture(Image &, int, unsigned) { return -1; }
-int Direct3D10Renderer::addRenderTarget(int, int, int, int, int, PixelFormat, int, int, unsigned) { return -1; }
-int Direct3D10Renderer::addDepthTarget(int, int, int, PixelFormat, int, int, unsigned) { return -1; }
-bool Direct3D10Renderer::resizeRenderTarget(int, int, int, int, int, int) { return false; }
-
 bool Direct3D10Renderer::generateMipMaps(int texture) {
     if (validTexture(texture) && textures[texture].shaderView) context->generateMips(textures[texture].shaderView);
     return true;
@@ -119,14 +113,3 @@ DepthStencilView *Direct3D10Renderer::depthViewOf(int target, int slice) const {
     const TextureRecord &record = textures[target];
     return viewOf(record, record.depthStencilView, record.depthStencilViewSlices, slice);
 }
-
-// 2D drawing comes with the GUI's drawing operations; the transform is all it needs from here.
-void Direct3D10Renderer::set2DTransform(float left, float right, float top, float bottom) {
-    scaleBias2D[0] = 2.0f / (right - left);
-    scaleBias2D[1] = 2.0f / (top - bottom);
-    scaleBias2D[2] = -1.0f;
-    scaleBias2D[3] = 1.0f;
-}
-
-void Direct3D10Renderer::drawColored2D(int, const float *, int, int, int, const float *) {}
-void Direct3D10Renderer::drawTextured2D(int, const float *, int, int, int, int, int, const float *) {}

@@ -11,6 +11,7 @@ class Device;
 class DeviceContext;
 class Query;
 class RenderTargetView;
+class Resource;
 class ShaderResourceView;
 
 constexpr int StageTextureSlots = 16;
@@ -99,6 +100,11 @@ public:
         screenDepthView = depthView;
     }
 
+    // Registers a resource made elsewhere (the back buffer) as a texture. removeTexture releases one
+    // reference to it, which the caller adds for the record.
+    int registerTexture(Resource *resource);
+    Resource *getTextureResource(int texture) const;  // null for unknown handles
+
     const StageSlots &getSelectedSlots(int stage) const { return selectedSlots[stage]; }
     const StageSlots &getCurrentSlots(int stage) const { return currentSlots[stage]; }
 
@@ -123,6 +129,16 @@ protected:
     RenderTargetView *screenColorView = nullptr;
     DepthStencilView *screenDepthView = nullptr;
     Query *finishQuery = nullptr;  // made on the first finish
+    // 2D drawing: the shared vertex buffer, where its next upload goes, and the built-in shaders and
+    // their formats, all made on first use (-1 until then or while their creation fails).
+    bool prepare2D(bool textured);
+    bool upload2D(const void *data, uint32_t size, uint32_t &offset);
+    void draw2D(int primitive, const float *vertices, int vertexCount, bool textured, int texture, int samplerState,
+                int blendState, int depthState, const float *color);
+    int buffer2D = -1;
+    uint32_t nextOffset2D = 0;
+    int plainShader2D = -1, plainFormat2D = -1;
+    int texturedShader2D = -1, texturedFormat2D = -1;
     float scaleBias2D[4] = {1, 1, 0, 0};
     // False only while every selected slot is known to equal the current one, which lets apply skip
     // the slot comparisons when no texture or sampler selection was touched.

@@ -15,6 +15,7 @@
 #include "renderer/TextureRecord.h"
 
 #include <cstdint>
+#include <cstdio>
 
 class BlendState;
 class DepthStencilState;
@@ -148,6 +149,22 @@ public:
 
     // Reads a ".shd" file and makes a shader of its sections; -1 after a message when it can't be read.
     int addShaderFromFile(const char *path);
+
+    // Reads an image file and makes a texture of it: a message and -1 when the file can't be read.
+    // Without mip maps only the file's first level is read; with them a missing chain is built.
+    int addTextureFromFile(const char *path, bool useMipMaps, int samplerState, unsigned flags);
+    // Reads a height map and makes a signed normal-map texture with a full mip chain of it.
+    int addNormalMapFromFile(const char *path, int samplerState);
+
+    // Reads a ".font" file already opened for binary reading (and closes it) and loads its glyph
+    // texture; -1 when either can't be read.
+    int addFont(const char *textureFile, FILE *fontFile, int samplerState);
+    // The advance of the whole text in character widths; 0 without a font.
+    float getTextWidth(int font, const char *text) const;
+    // Draws the text with its top-left corner at (x, y), a newline starting the next row at x. False,
+    // with nothing drawn, when font is -1.
+    bool drawText(const char *text, float x, float y, float charWidth, float charHeight, int font, int samplerState,
+                  int blendState, int depthState);
 
     // With filtering off every change operation calls the device even when nothing changed.
     void setStateFiltering(bool on) { stateFiltering = on; }
