@@ -22,6 +22,8 @@ public:
     using Direct3D10Renderer::shaders;
     using Direct3D10Renderer::textures;
     using Direct3D10Renderer::vertexFormats;
+    using Direct3D10Renderer::scaleBias2D;
+    using Direct3D10Renderer::textVertices;
 
     // Takes over the references of the resource and views.
     int registerRecord(const TextureRecord &record) { return int(textures.add(record)); }

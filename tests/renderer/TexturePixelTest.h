@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,10 @@ protected:
                                                  Renderer::AddressClamp, 0, 1, 0, nullptr);
     }
 
-    static std::string tempPath(const char *name) { return ::testing::TempDir() + name; }
+    // Tests run side by side in processes of their own: each process names its files apart.
+    static std::string tempPath(const char *name) {
+        return ::testing::TempDir() + "qv" + std::to_string(getpid()) + "_" + name;
+    }
 
     // Shades a new width x height RGBA8 target with `pixelShader`, which reads the texture "Tex"
     // (slice -1: all of it) through the point sampler "Filter"; `select` sets further constants.
