@@ -67,6 +67,25 @@ Resource *createImageResource(Device *device, const Image &image, DxgiFormat for
     return resource;
 }
 
+// A 2D colour or depth target; the cube flag makes six faces whatever the array size.
+Texture2D *createTarget2D(Device *device, int width, int height, int mipLevels, int arraySize, DxgiFormat format,
+                          int samples, uint32_t bindFlags, unsigned textureFlags, uint32_t miscFlags) {
+    Texture2DDesc desc;
+    desc.width = uint32_t(width);
+    desc.height = uint32_t(height);
+    desc.mipLevels = uint32_t(mipLevels);
+    desc.arraySize = (textureFlags & TextureCube) ? 6 : uint32_t(arraySize);
+    desc.format = format;
+    desc.sampleDesc.count = uint32_t(samples);
+    desc.sampleDesc.quality = 0;
+    desc.usage = UsageDefault;
+    desc.bindFlags = bindFlags;
+    desc.miscFlags = miscFlags | ((textureFlags & TextureCube) ? uint32_t(MiscTextureCube) : 0u);
+    Texture2D *texture = nullptr;
+    if (!succeeded(device->createTexture2D(desc, nullptr, &texture))) return nullptr;
+    return texture;
+}
+
 template <typename View>
 View **allocateViews(int count) {
     View **views = static_cast<View **>(std::calloc(size_t(count > 0 ? count : 1), sizeof(View *)));
@@ -136,19 +155,8 @@ int Direct3D10Renderer::addRenderTarget(int width, int height, int depth, int mi
     const uint32_t mipFlag = (flags & TextureGenerateMips) ? uint32_t(MiscGenerateMips) : 0u;
     Resource *resource = nullptr;
     if (depth == 1) {
-        Texture2DDesc desc;
-        desc.width = uint32_t(width);
-        desc.height = uint32_t(height);
-        desc.mipLevels = uint32_t(mipLevels);
-        desc.arraySize = (flags & TextureCube) ? 6 : uint32_t(arraySize);
-        desc.format = deviceFormat;
-        desc.sampleDesc.count = uint32_t(msaaSamples);
-        desc.sampleDesc.quality = 0;
-        desc.usage = UsageDefault;
-        desc.bindFlags = bindFlags;
-        desc.miscFlags = ((flags & TextureCube) ? uint32_t(MiscTextureCube) : 0u) | mipFlag;
-        Texture2D *texture = nullptr;
-        if (succeeded(device->createTexture2D(desc, nullptr, &texture))) resource = texture;
+        resource = createTarget2D(device, width, height, mipLevels, arraySize, deviceFormat, msaaSamples, bindFlags,
+                                  flags, mipFlag);
     } else {
         Texture3DDesc desc;
         desc.width = uint32_t(width);
@@ -188,19 +196,10 @@ int Direct3D10Renderer::addDepthTarget(int width, int height, int arraySize, Pix
     const DxgiFormat depthFormat = textureFormatOf(format);
     const bool sampled = flags & TextureSampleDepth;
     const SampledDepthFormats readable = sampled ? sampledDepthFormats(depthFormat) : SampledDepthFormats{depthFormat, depthFormat};
-    Texture2DDesc desc;
-    desc.width = uint32_t(width);
-    desc.height = uint32_t(height);
-    desc.mipLevels = 1;
-    desc.arraySize = (flags & TextureCube) ? 6 : uint32_t(arraySize);
-    desc.format = readable.resource;
-    desc.sampleDesc.count = uint32_t(msaaSamples);
-    desc.sampleDesc.quality = 0;
-    desc.usage = UsageDefault;
-    desc.bindFlags = BindDepthStencil | (sampled ? uint32_t(BindShaderResource) : 0u);
-    desc.miscFlags = (flags & TextureCube) ? uint32_t(MiscTextureCube) : 0u;
-    Texture2D *texture = nullptr;
-    if (!succeeded(device->createTexture2D(desc, nullptr, &texture)) || !texture) {
+    const uint32_t bindFlags = BindDepthStencil | (sampled ? uint32_t(BindShaderResource) : 0u);
+    Texture2D *texture = createTarget2D(device, width, height, 1, arraySize, readable.resource, msaaSamples, bindFlags,
+                                        flags, 0);
+    if (!texture) {
         showError("Couldn't create depth target");
         return -1;
     }

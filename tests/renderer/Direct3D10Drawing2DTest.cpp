@@ -7,25 +7,9 @@ namespace {
 
 class Drawing2DTest : public TexturePixelTest {
 protected:
-    // A size x size target, cleared to black and bound, with a 2D space of the same size.
-    int target(int width, int height) {
-        int texture = renderer->addRenderTarget(width, height, 1, 1, 1, PixelFormat::RGBA8, 1, -1, 0);
-        renderer->bindRenderTargets(&texture, 1, -1, -1, nullptr);
-        const float black[4] = {0, 0, 0, 0};
-        renderer->clear(true, false, false, black, 1, 0);
-        renderer->set2DTransform(0, float(width), 0, float(height));
-        return texture;
-    }
     // Rows of the target: '#' for the given texel, '.' for anything else.
     std::string map(int texture, uint32_t texel) {
-        std::vector<uint32_t> texels = readTexels(texture);
-        int width = renderer->textures[unsigned(texture)].width;
-        std::string rows;
-        for (size_t i = 0; i < texels.size(); i++) {
-            rows += texels[i] == texel ? '#' : '.';
-            if ((i + 1) % size_t(width) == 0) rows += '\n';
-        }
-        return rows;
+        return texelMap(texture, [texel](uint32_t t) { return t == texel ? '#' : '.'; });
     }
 };
 
@@ -37,7 +21,7 @@ TEST_F(Drawing2DTest, TransformMapsTopLeftPixelsToClipSpace) {
     EXPECT_EQ(renderer->scaleBias2D[3], 1.0f);
 
     // 800x600 drawn onto 8x6 pixels: one target pixel per 100 units, y downwards.
-    int texture = target(8, 6);
+    int texture = clearedTarget(8, 6);
     renderer->set2DTransform(0, 800, 0, 600);
     const float strip[8] = {100, 100, 300, 100, 100, 200, 300, 200};
     const float corner[6] = {0, 0, 150, 0, 0, 150};
@@ -56,7 +40,7 @@ TEST_F(Drawing2DTest, ColouredStripWithAndWithoutColour) {
         uint32_t texel;
     } cases[] = {{red, rgba(255, 0, 0)}, {nullptr, rgba(255, 255, 255)}};
     for (const Case &c : cases) {
-        int texture = target(4, 4);
+        int texture = clearedTarget(4, 4);
         renderer->drawColored2D(PrimTriangleStrip, strip, 4, -1, depthOff, c.color);
         EXPECT_EQ(map(texture, c.texel), ".##.\n.##.\n.##.\n.##.\n");
     }
@@ -81,7 +65,7 @@ TEST_F(Drawing2DTest, TexturedQuadIsModulatedByTheColour) {
         {cyan, rgba(0, 0, 0), texels[1], texels[2], rgba(0, 255, 255)},
     };
     for (const Case &c : cases) {
-        int output = target(4, 4);
+        int output = clearedTarget(4, 4);
         renderer->drawTextured2D(PrimTriangleStrip, quad, 4, texture, pointSampler, -1, depthOff, c.color);
         std::vector<uint32_t> pixels = readTexels(output);
         ASSERT_EQ(pixels.size(), 16u);
@@ -97,7 +81,7 @@ TEST_F(Drawing2DTest, UploadsFollowEachOtherUntilTheBufferIsFull) {
     std::vector<float> vertices(1000, -10.0f);
     const float cover[6] = {0, 0, 8, 0, 0, 8};
     std::copy(cover, cover + 6, vertices.begin());
-    int texture = target(2, 2);
+    int texture = clearedTarget(2, 2);
     unsigned maps = calls(DeviceCall::Map);
     std::vector<uint32_t> offsets;
     for (int draw = 0; draw < 17; draw++) {
@@ -118,7 +102,7 @@ TEST_F(Drawing2DTest, DrawsLargerThanTheBufferAreSplit) {
     std::vector<float> list(2 * 9000, -10.0f);
     const float last[6] = {0, 0, 8, 0, 0, 8};
     std::copy(last, last + 6, list.end() - 6);
-    int texture = target(2, 2);
+    int texture = clearedTarget(2, 2);
     unsigned draws = calls(DeviceCall::Draw);
     renderer->drawColored2D(PrimTriangles, list.data(), 9000, -1, depthOff, nullptr);
     EXPECT_EQ(calls(DeviceCall::Draw) - draws, 2u);
@@ -133,7 +117,7 @@ TEST_F(Drawing2DTest, DrawsLargerThanTheBufferAreSplit) {
         strip.push_back(x);
         strip.push_back(y);
     }
-    texture = target(2, 2);
+    texture = clearedTarget(2, 2);
     draws = calls(DeviceCall::Draw);
     renderer->drawColored2D(PrimTriangleStrip, strip.data(), 8200, -1, depthOff, nullptr);
     EXPECT_EQ(calls(DeviceCall::Draw) - draws, 2u);

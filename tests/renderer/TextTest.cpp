@@ -47,24 +47,10 @@ protected:
     int addFont() { return renderer->addFont(texturePath.c_str(), fontFile(fontBytes.size(), 16), pointSampler); }
     // Rows of the target, one letter per texel of the glyph texture, '.' for anything else.
     std::string map(int texture) {
-        std::vector<uint32_t> texels = readTexels(texture);
-        int width = renderer->textures[unsigned(texture)].width;
-        std::string rows;
-        for (size_t i = 0; i < texels.size(); i++) {
-            uint32_t t = texels[i];
-            rows += t == rgba(255, 0, 0) ? 'r' : t == rgba(0, 255, 0) ? 'g' : t == rgba(0, 0, 255) ? 'b'
-                  : t == rgba(255, 255, 255) ? 'w' : '.';
-            if ((i + 1) % size_t(width) == 0) rows += '\n';
-        }
-        return rows;
-    }
-    int target(int width, int height) {
-        int texture = renderer->addRenderTarget(width, height, 1, 1, 1, PixelFormat::RGBA8, 1, -1, 0);
-        renderer->bindRenderTargets(&texture, 1, -1, -1, nullptr);
-        const float black[4] = {0, 0, 0, 0};
-        renderer->clear(true, false, false, black, 1, 0);
-        renderer->set2DTransform(0, float(width), 0, float(height));
-        return texture;
+        return texelMap(texture, [](uint32_t t) {
+            return t == rgba(255, 0, 0) ? 'r' : t == rgba(0, 255, 0) ? 'g' : t == rgba(0, 0, 255) ? 'b'
+                 : t == rgba(255, 255, 255) ? 'w' : '.';
+        });
     }
 
     std::string texturePath;
@@ -74,7 +60,7 @@ protected:
 TEST_F(TextTest, GlyphQuadsRowsAndHighBytes) {
     int font = addFont();
     ASSERT_EQ(font, 0);
-    int texture = target(8, 8);
+    int texture = clearedTarget(8, 8);
     unsigned draws = calls(DeviceCall::Draw);
     EXPECT_TRUE(renderer->drawText("AB\nBA\n\xC8", 1, 2, 4, 2, font, pointSampler, -1, depthOff));
     EXPECT_EQ(calls(DeviceCall::Draw) - draws, 1u);
@@ -104,7 +90,7 @@ TEST_F(TextTest, WidthIsTheSumOfWidthRatios) {
 TEST_F(TextTest, NothingIsDrawnWithoutAFontOrGlyphs) {
     int font = addFont();
     ASSERT_GE(font, 0);
-    target(4, 4);
+    clearedTarget(4, 4);
     unsigned draws = calls(DeviceCall::Draw);
     EXPECT_TRUE(renderer->drawText("\n\n", 0, 0, 4, 4, font, pointSampler, -1, depthOff));
     EXPECT_TRUE(renderer->drawText("", 0, 0, 4, 4, font, pointSampler, -1, depthOff));
@@ -116,7 +102,7 @@ TEST_F(TextTest, NothingIsDrawnWithoutAFontOrGlyphs) {
 TEST_F(TextTest, ScratchVerticesGrowToTheLongestText) {
     int font = addFont();
     ASSERT_GE(font, 0);
-    target(4, 4);
+    clearedTarget(4, 4);
     renderer->drawText("AB", 0, 0, 1, 1, font, pointSampler, -1, depthOff);
     EXPECT_EQ(renderer->textVertices.getCapacity(), 12u);
     renderer->drawText("AB\nBA\nA", 0, 0, 1, 1, font, pointSampler, -1, depthOff);

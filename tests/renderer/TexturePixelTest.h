@@ -80,6 +80,28 @@ protected:
         return texels;
     }
 
+    // A new RGBA8 target, bound and cleared to black, with a 2D space of its size in pixels.
+    int clearedTarget(int width, int height) {
+        int texture = renderer->addRenderTarget(width, height, 1, 1, 1, PixelFormat::RGBA8, 1, -1, 0);
+        renderer->bindRenderTargets(&texture, 1, -1, -1, nullptr);
+        const float black[4] = {0, 0, 0, 0};
+        renderer->clear(true, false, false, black, 1, 0);
+        renderer->set2DTransform(0, float(width), 0, float(height));
+        return texture;
+    }
+
+    // The texels of a 2D texture as rows of one character each.
+    std::string texelMap(int texture, const std::function<char(uint32_t)> &letter) {
+        std::vector<uint32_t> texels = readTexels(texture);
+        int width = renderer->textures[unsigned(texture)].width;
+        std::string rows;
+        for (size_t i = 0; i < texels.size(); i++) {
+            rows += letter(texels[i]);
+            if ((i + 1) % size_t(width) == 0) rows += '\n';
+        }
+        return rows;
+    }
+
     int depthOff = -1, quad = -1, pointSampler = -1;
 };
 
