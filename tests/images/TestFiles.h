@@ -1,0 +1,73 @@
+// Helpers for the image tests: byte-level file builders and a scratch folder for written files.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+using Bytes = std::vector<unsigned char>;
+
+inline void put8(Bytes &b, unsigned v) { b.push_back(uint8_t(v)); }
+inline void put16(Bytes &b, unsigned v) {
+    put8(b, v);
+    put8(b, v >> 8);
+}
+inline void put32(Bytes &b, uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+inline void putText(Bytes &b, const char *text) {
+    for (; *text; text++) put8(b, uint8_t(*text));
+}
+inline void putBytes(Bytes &b, const Bytes &more) { b.insert(b.end(), more.begin(), more.end()); }
+
+// A folder of its own for each test process, removed when the process ends.
+inline const std::string &scratchFolder() {
+    static struct Folder {
+        std::string path;
+        Folder() {
+            char name[] = "/tmp/qv_images_XXXXXX";
+            path = mkdtemp(name) ? name : "/tmp";
+        }
+        ~Folder() {
+            if (path != "/tmp") std::system(("rm -rf '" + path + "'").c_str());
+        }
+    } folder;
+    return folder.path;
+}
+
+inline std::string scratchPath(const std::string &name) { return scratchFolder() + "/" + name; }
+
+inline std::string writeFile(const std::string &name, const Bytes &bytes) {
+    const std::string path = scratchPath(name);
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (f) {
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+inline Bytes readFile(const std::string &path) {
+    Bytes bytes;
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    unsigned char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(f);
+    return bytes;
+}
+
+inline Bytes pattern(size_t count, unsigned seed = 1) {
+    Bytes b(count);
+    uint32_t state = seed * 2654435761u + 12345;
+    for (auto &v : b) {
+        state = state * 1664525u + 1013904223u;
+        v = uint8_t(state >> 24);
+    }
+    return b;
+}

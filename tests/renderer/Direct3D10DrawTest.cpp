@@ -1,0 +1,142 @@
+// Drawing through select-then-apply on the device, read back pixel by pixel.
+#include "RendererDeviceTest.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const float quad[8] = {-1, -1, -1, 1, 1, -1, 1, 1};  // triangle strip over the whole viewport
+const float black[4] = {0, 0, 0, 0};
+const uint32_t opaqueRed = 0xFF0000FF;
+
+class RendererDrawTest : public RendererDeviceTest {
+protected:
+    void SetUp() override {
+        RendererDeviceTest::SetUp();
+        ASSERT_EQ(renderer->addRasterizerState(CullNone, FillSolid, false, false, 0, 0), 0);
+        depthOff = renderer->addDepthState(false, false, ComparisonLessEqual);
+        quadBuffer = renderer->addVertexBuffer(sizeof(quad), BufferStatic, quad);
+    }
+    // Selects a solid red shader over the quad's buffer.
+    void selectSolidQuad() {
+        if (solid < 0) {
+            solid = addShader(positionVertexShader, colorPixelShader);
+            const VertexAttribute position[] = {{0, AttributePosition, AttributeFloat, 2}};
+            solidFormat = renderer->addVertexFormat(position, 1, solid);
+        }
+        renderer->reset(ResetAll);
+        renderer->setShader(solid);
+        renderer->setConstant("color", vec4(1, 0, 0, 1));
+        renderer->setVertexFormat(solidFormat);
+        renderer->setVertexBuffer(0, quadBuffer);
+        renderer->setDepthState(depthOff);
+    }
+    // Rows of the pixels that are red: "#" red, "." anything else.
+    std::string redMap(int texture) {
+        std::vector<uint32_t> pixels = readBack(texture);
+        int width = renderer->textures[unsigned(texture)].width;
+        std::string map;
+        for (size_t i = 0; i < pixels.size(); i++) {
+            map += pixels[i] == opaqueRed ? '#' : '.';
+            if ((i + 1) % size_t(width) == 0) map += '\n';
+        }
+        return map;
+    }
+
+    int depthOff = -1, quadBuffer = -1, solid = -1, solidFormat = -1;
+};
+
+TEST_F(RendererDrawTest, ShaderFileWithConstantTextureAndSampler) {
+    const char *path = "textured_quad.shd";
+    FILE *file = std::fopen(path, "wb");
+    ASSERT_TRUE(file);
+    std::fputs("struct PsIn { float4 position : SV_Position; float2 texCoord : Texcoord; };\n"
+               "[Vertex shader]\n"
+               "PsIn main(float2 p : Position) {\n"
+               "  PsIn o; o.position = float4(p, 0.5, 1); o.texCoord = p * 0.5 + 0.5; return o; }\n"
+               "[Fragment shader]\n"
+               "Texture2D Base; SamplerState Filter; float4 tint;\n"
+               "float4 main(PsIn In) : SV_Target { return Base.Sample(Filter, In.texCoord) * tint; }\n",
+               file);
+    std::fclose(file);
+    int shader = renderer->addShaderFromFile(path);
+    std::remove(path);
+    ASSERT_GE(shader, 0);
+    const VertexAttribute position[] = {{0, AttributePosition, AttributeFloat, 2}};
+    int format = renderer->addVertexFormat(position, 1, shader);
+    int yellow = addTexture(2, 2, {0xFF00FFFF, 0xFF00FFFF, 0xFF00FFFF, 0xFF00FFFF});
+    int sampler = renderer->addSamplerState(FilterNearest, Renderer::AddressClamp, Renderer::AddressClamp,
+                                            Renderer::AddressClamp, 0, 1, 0, nullptr);
+    int target = addTexture(4, 4, {}, true);
+
+    renderer->bindRenderTargets(&target, 1, -1, -1, nullptr);
+    renderer->clear(true, false, false, black, 1, 0);
+    renderer->reset(ResetAll);
+    renderer->setShader(shader);
+    renderer->setConstant("tint", vec4(0.5f, 1, 1, 1));
+    renderer->setTexture("Base", yellow);
+    renderer->setSamplerState("Filter", sampler);
+    renderer->setVertexFormat(format);
+    renderer->setVertexBuffer(0, quadBuffer);
+    renderer->setDepthState(depthOff);
+    renderer->apply();
+    renderer->drawArrays(PrimTriangleStrip, 0, 4);
+
+    for (uint32_t pixel : readBack(target)) {
+        EXPECT_NEAR(int(pixel & 0xFF), 128, 1);
+        EXPECT_EQ((pixel >> 8) & 0xFF, 255u);
+        EXPECT_EQ((pixel >> 16) & 0xFF, 0u);
+        EXPECT_EQ(pixel >> 24, 255u);
+    }
+}
+
+TEST_F(RendererDrawTest, ViewportFollowsTheFirstTargetOrTheScreen) {
+    int small = addTexture(4, 4, {}, true), big = addTexture(8, 8, {}, true);
+    int depth = addDepthTexture(8, 8);
+    renderer->bindRenderTargets(&small, 1, -1, -1, nullptr);
+    renderer->bindRenderTargets(&big, 1, depth, -1, nullptr);
+    renderer->clear(true, true, false, black, 1, 0);
+    selectSolidQuad();
+    renderer->apply();
+    renderer->drawArrays(PrimTriangleStrip, 0, 4);
+    std::string full;
+    for (int row = 0; row < 8; row++) full += "########\n";
+    EXPECT_EQ(redMap(big), full);
+
+    // The screen is a 6x6 part of an 8x8 back buffer here; a depth texture next to it does not
+    // decide the viewport.
+    int screen = addTexture(8, 8, {}, true);
+    renderer->setScreenTargets(renderer->textures[unsigned(screen)].renderTargetView, nullptr);
+    renderer->setScreenSize(6, 6);
+    const int onlyScreen = ScreenTarget;
+    renderer->bindRenderTargets(&onlyScreen, 1, depth, -1, nullptr);
+    renderer->clear(true, true, false, black, 1, 0);
+    selectSolidQuad();
+    renderer->apply();
+    renderer->drawArrays(PrimTriangleStrip, 0, 4);
+    EXPECT_EQ(redMap(screen), "######..\n######..\n######..\n######..\n######..\n######..\n........\n........\n");
+}
+
+TEST_F(RendererDrawTest, IndexSizesPickTheIndexFormat) {
+    const uint16_t shortIndices[6] = {0, 1, 2, 2, 1, 3};
+    const uint32_t longIndices[6] = {0, 1, 2, 2, 1, 3};
+    struct Case {
+        int size;
+        const void *data;
+    } cases[] = {{2, shortIndices}, {4, longIndices}};
+    int target = addTexture(4, 4, {}, true);
+    for (const Case &c : cases) {
+        int indices = renderer->addIndexBuffer(6, c.size, BufferStatic, c.data);
+        ASSERT_GE(indices, 0);
+        renderer->bindRenderTargets(&target, 1, -1, -1, nullptr);
+        renderer->clear(true, false, false, black, 1, 0);
+        selectSolidQuad();
+        renderer->setIndexBuffer(indices);
+        renderer->apply();
+        renderer->drawElements(PrimTriangles, 0, 6, 0, 4);
+        EXPECT_EQ(redMap(target), "####\n####\n####\n####\n") << "index size " << c.size;
+    }
+}
+
+}  // namespace
