@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer into build/,
-# and runs every test.
+# runs the image readers' fuzzer for a short while, and runs every test.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$root/scripts/setup.sh" "$root/build" Debug -DQV_SANITIZE=ON
+# A bounded fuzzing run of the image readers, skipped when only some tests are asked for.
+[ $# -gt 0 ] || "$root/scripts/fuzz-images.sh"
 cd "$root/build"
 ctest --output-on-failure --parallel "$(nproc)" "$@"

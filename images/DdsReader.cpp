@@ -69,8 +69,18 @@ bool formatFromMasks(const unsigned char *header, PixelFormat &format) {
     }
 }
 
-// Files store 8-bit colour blue first.
-void swapRedAndBlue(unsigned char *p, size_t byteCount, int pixelBytes) {
+// Files store 8-bit colour blue first. Four-byte pixels (in a malloc'ed, so aligned, buffer) are
+// swapped a word at a time; kept out of line, where the compiler vectorises the loop.
+__attribute__((noinline)) void swapRedAndBlue(unsigned char *p, size_t byteCount, int pixelBytes) {
+    if (pixelBytes == 4) {
+        uint32_t *words = reinterpret_cast<uint32_t *>(p);
+        const size_t count = byteCount / 4;
+        for (size_t i = 0; i < count; i++) {
+            const uint32_t v = words[i];
+            words[i] = (v & 0xFF00FF00u) | (v & 0xFFu) << 16 | ((v >> 16) & 0xFFu);
+        }
+        return;
+    }
     for (unsigned char *end = p + byteCount; p < end; p += pixelBytes) {
         unsigned char red = p[2];
         p[2] = p[0];

@@ -9,8 +9,15 @@ Image::Image(Image &&other) noexcept { *this = std::move(other); }
 Image &Image::operator=(Image &&other) noexcept {
     if (this != &other) {
         clear();
-        std::memcpy(static_cast<void *>(this), &other, sizeof(Image));
-        std::memset(static_cast<void *>(&other), 0, sizeof(Image));
+        std::swap(pixels, other.pixels);
+        std::swap(width, other.width);
+        std::swap(height, other.height);
+        std::swap(depth, other.depth);
+        std::swap(mipLevelCount, other.mipLevelCount);
+        std::swap(arraySize, other.arraySize);
+        std::swap(format, other.format);
+        std::swap(extraDataSize, other.extraDataSize);
+        std::swap(extraData, other.extraData);
     }
     return *this;
 }

@@ -74,7 +74,7 @@ bool Image::readTga(const char *fileName) {
     // A packet of at most 1 + pixelBytes bytes gives at most 128 pixels.
     const bool runLength = (imageType & 8) != 0;
     if (runLength ? fileDataBytes * 128 < size_t(width) * size_t(height) : fileDataBytes < storedBytes) return fail();
-    unsigned char *stored = const_cast<unsigned char *>(fileData);
+    const unsigned char *stored = fileData;
     unsigned char *decoded = nullptr;
     if (runLength) {
         decoded = static_cast<unsigned char *>(std::malloc(storedBytes));
@@ -85,25 +85,27 @@ bool Image::readTga(const char *fileName) {
         stored = decoded;
     }
 
-    bool ok = allocatePixels();
+    // Every index must name an entry of the colour map.
+    bool ok = true;
+    for (size_t i = 0; colourMapped && ok && i < storedBytes; i++)
+        ok = stored[i] >= mapFirst && stored[i] - mapFirst < mapLength;
+    if (!ok || !allocatePixels()) {
+        std::free(decoded);
+        return fail();
+    }
     const int outBytes = bytesPerPixel(format);
-    for (int y = 0; ok && y < height; y++) {
+    for (int y = 0; y < height; y++) {
         // Rows are stored bottom to top unless the descriptor says otherwise.
         const unsigned char *in = stored + size_t(topToBottom ? y : height - 1 - y) * rowBytes;
         unsigned char *out = pixels + size_t(y) * size_t(width) * size_t(outBytes);
         for (int x = 0; x < width; x++, in += pixelBytes, out += outBytes) {
             switch (pixelBits) {
                 case 8:
-                    if (!colourMapped) {
-                        out[0] = in[0];
-                    } else {
-                        const int entry = in[0] - mapFirst;
-                        if (entry < 0 || entry >= mapLength) {
-                            ok = false;
-                            break;
-                        }
-                        const unsigned char *colour = colourMap + size_t(entry) * size_t(mapEntryBits / 8);
+                    if (colourMapped) {
+                        const unsigned char *colour = colourMap + size_t(in[0] - mapFirst) * size_t(mapEntryBits / 8);
                         out[0] = colour[2], out[1] = colour[1], out[2] = colour[0];
+                    } else {
+                        out[0] = in[0];
                     }
                     break;
                 case 16: {
@@ -118,9 +120,8 @@ bool Image::readTga(const char *fileName) {
                 case 24: out[0] = in[2], out[1] = in[1], out[2] = in[0]; break;
                 default: out[0] = in[2], out[1] = in[1], out[2] = in[0], out[3] = in[3]; break;
             }
-            if (!ok) break;
         }
     }
     std::free(decoded);
-    return ok ? true : fail();
+    return true;
 }

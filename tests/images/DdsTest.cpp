@@ -18,8 +18,6 @@ Image patterned(PixelFormat format, int w, int h, int d, bool fullChain, unsigne
     return image;
 }
 
-Bytes pixelsOf(const Image &image) { return Bytes(image.getPixels(), image.getPixels() + image.byteSize()); }
-
 // A DDS header with an uncompressed pixel format of the given bit count and masks.
 Bytes ddsHeader(int w, int h, uint32_t mipCount, uint32_t fourCC, uint32_t bits, uint32_t rMask, uint32_t bMask,
                 uint32_t aMask, uint32_t caps2 = 0, uint32_t depth = 0) {

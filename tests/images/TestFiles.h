@@ -1,8 +1,11 @@
 // Helpers for the image tests: byte-level file builders and a scratch folder for written files.
 #pragma once
 
+#include "images/Image.h"
+
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,28 @@ inline Bytes pattern(size_t count, unsigned seed = 1) {
     for (auto &v : b) {
         state = state * 1664525u + 1013904223u;
         v = uint8_t(state >> 24);
+    }
+    return b;
+}
+
+inline Bytes pixelsOf(const Image &image) { return Bytes(image.getPixels(), image.getPixels() + image.byteSize()); }
+
+// The 32-byte .qtex header, or 40 bytes for version 2 with its extra data size.
+inline Bytes qtexHeader(unsigned version, const char *formatName, int w, int h, int d, int levels,
+                        uint32_t extraBytes = 0) {
+    Bytes b;
+    putText(b, "QTEX");
+    put32(b, version);
+    char name[8] = {};
+    std::strncpy(name, formatName, 7);
+    for (char c : name) put8(b, uint8_t(c));
+    put32(b, uint32_t(w));
+    put32(b, uint32_t(h));
+    put32(b, uint32_t(d));
+    put32(b, uint32_t(levels));
+    if (version == 2) {
+        put32(b, 0xDEADBEEF);
+        put32(b, extraBytes);
     }
     return b;
 }

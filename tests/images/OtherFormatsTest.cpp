@@ -1,0 +1,408 @@
+#include "images/Image.h"
+#include "tests/images/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+Bytes tgaHeader(int idBytes, int mapType, int imageType, int mapLength, int entryBits, int w, int h, int bits,
+                int descriptor = 0) {
+    Bytes b;
+    put8(b, idBytes);
+    put8(b, mapType);
+    put8(b, imageType);
+    put16(b, 0);
+    put16(b, mapLength);
+    put8(b, entryBits);
+    put16(b, 0);
+    put16(b, 0);
+    put16(b, w);
+    put16(b, h);
+    put8(b, bits);
+    put8(b, descriptor);
+    return b;
+}
+
+Bytes bmpHeader(int w, int h, int bits, uint32_t compression = 0, uint32_t colours = 0) {
+    const uint32_t paletteBytes = bits == 8 ? (colours ? colours : 256) * 4 : 0;
+    Bytes b;
+    putText(b, "BM");
+    put32(b, 0);
+    put32(b, 0);
+    put32(b, 54 + paletteBytes);
+    put32(b, 40);
+    put32(b, uint32_t(w));
+    put32(b, uint32_t(h));
+    put16(b, 1);
+    put16(b, bits);
+    put32(b, compression);
+    put32(b, 0);
+    put32(b, 2835);
+    put32(b, 2835);
+    put32(b, colours);
+    put32(b, 0);
+    return b;
+}
+
+Bytes pcxHeader(int w, int h, int planes, int lineBytes) {
+    Bytes b(128);
+    b[0] = 10, b[1] = 5, b[2] = 1, b[3] = 8;
+    b[8] = uint8_t(w - 1), b[9] = uint8_t((w - 1) >> 8);
+    b[10] = uint8_t(h - 1), b[11] = uint8_t((h - 1) >> 8);
+    b[65] = uint8_t(planes);
+    b[66] = uint8_t(lineBytes), b[67] = uint8_t(lineBytes >> 8);
+    return b;
+}
+
+bool readNamed(Image &image, const char *name, const Bytes &bytes) {
+    return image.readImageFile(writeFile(name, bytes).c_str());
+}
+
+// Every file of the table is refused, and the image is left empty even when it held a picture before.
+struct BadFile {
+    const char *what;
+    Bytes bytes;
+};
+void expectAllRefused(const char *name, const std::vector<BadFile> &files) {
+    for (const BadFile &file : files) {
+        Image image;
+        ASSERT_TRUE(image.allocate(PixelFormat::R8, 2, 2, 1, 1));
+        EXPECT_FALSE(readNamed(image, name, file.bytes)) << file.what;
+        EXPECT_EQ(image.getPixels(), nullptr) << file.what;
+        EXPECT_EQ(image.getFormat(), PixelFormat::NONE) << file.what;
+    }
+}
+
+// Every strict prefix of a valid file is refused.
+void expectTruncationsRefused(const char *name, const Bytes &whole) {
+    Image image;
+    ASSERT_TRUE(readNamed(image, name, whole));
+    for (size_t size = 0; size < whole.size(); size++) {
+        ASSERT_FALSE(readNamed(image, name, Bytes(whole.begin(), whole.begin() + long(size)))) << size;
+        ASSERT_EQ(image.getPixels(), nullptr);
+    }
+}
+
+}  // namespace
+
+TEST(Qtex, PlainPixelsAndExtraData) {
+    const Bytes pixels = pattern(4 * 4 * 4 + 2 * 2 * 4 + 4);
+    Bytes v1 = qtexHeader(1, "rgba8", 4, 4, 1, 3);
+    putBytes(v1, pixels);
+    Image image;
+    ASSERT_TRUE(readNamed(image, "v1.qtex", v1));
+    EXPECT_EQ(image.getFormat(), PixelFormat::RGBA8);
+    EXPECT_EQ(image.getMipLevelCount(), 3);
+    EXPECT_EQ(image.getExtraDataSize(), 0);
+    EXPECT_EQ(pixelsOf(image), pixels);
+
+    Bytes v2 = qtexHeader(2, "R16F", 2, 2, 0, 1, 5);
+    const Bytes cube = pattern(6 * 2 * 2 * 2, 3);
+    putBytes(v2, cube);
+    putBytes(v2, {9, 8, 7, 6, 5});
+    ASSERT_TRUE(readNamed(image, "v2.QTEX", v2));
+    EXPECT_TRUE(image.isCube());
+    EXPECT_EQ(pixelsOf(image), cube);
+    ASSERT_EQ(image.getExtraDataSize(), 5);
+    EXPECT_EQ(Bytes(image.getExtraData(), image.getExtraData() + 5), (Bytes{9, 8, 7, 6, 5}));
+    expectTruncationsRefused("cut.qtex", v2);
+}
+
+TEST(Qtex, CompressedBlocksAreStoredFieldByField) {
+    // Two 4x4 blocks wide, one high, two levels: 2 blocks and then 1.
+    // Stores the fields of `parts` consecutive 8-byte parts spaced `stride` apart, as the file does.
+    auto fields = [](const Bytes &level, size_t first, size_t stride, size_t parts, const std::vector<int> &layout) {
+        Bytes out;
+        int at = 0;
+        for (int size : layout) {
+            for (size_t p = 0; p < parts; p++)
+                for (int i = 0; i < size; i++) out.push_back(level[first + p * stride + size_t(at + i)]);
+            at += size;
+        }
+        return out;
+    };
+    for (const char *name : {"DXT1", "DXT5", "ATI1N", "ATI2N"}) {
+        SCOPED_TRACE(name);
+        const PixelFormat format = formatFromName(name);
+        Image reference;
+        ASSERT_TRUE(reference.allocate(format, 8, 4, 1, 2));
+        const Bytes blocks = pattern(reference.byteSize(), 5);
+        std::memcpy(reference.getPixels(), blocks.data(), blocks.size());
+
+        Bytes colourRuns, alphaRuns;
+        const size_t blockBytes = size_t(bytesPerBlock(format));
+        for (int level = 0; level < 2; level++) {
+            const Bytes levelBytes(reference.getPixels(level), reference.getPixels(level) + reference.chainByteSize(level, 1));
+            const size_t count = levelBytes.size() / blockBytes;
+            if (format == PixelFormat::DXT1) putBytes(colourRuns, fields(levelBytes, 0, 8, count, {2, 2, 4}));
+            if (format == PixelFormat::DXT5) {
+                putBytes(colourRuns, fields(levelBytes, 8, 16, count, {2, 2, 4}));
+                putBytes(alphaRuns, fields(levelBytes, 0, 16, count, {1, 1, 6}));
+            }
+            if (format == PixelFormat::ATI1N) putBytes(alphaRuns, fields(levelBytes, 0, 8, count, {1, 1, 6}));
+            if (format == PixelFormat::ATI2N) {
+                // Each run for the first n parts is followed by the same run for the next n.
+                const Bytes first = fields(levelBytes, 0, 8, count, {1, 1, 6});
+                const Bytes second = fields(levelBytes, 8 * count, 8, count, {1, 1, 6});
+                for (size_t run = 0, at = 0; run < 3; run++) {
+                    const size_t size = (run < 2 ? 1 : 6) * count;
+                    alphaRuns.insert(alphaRuns.end(), first.begin() + long(at), first.begin() + long(at + size));
+                    alphaRuns.insert(alphaRuns.end(), second.begin() + long(at), second.begin() + long(at + size));
+                    at += size;
+                }
+            }
+        }
+        Bytes file = qtexHeader(0, name, 8, 4, 1, 2);
+        putBytes(file, colourRuns);
+        putBytes(file, alphaRuns);
+        Image image;
+        ASSERT_TRUE(readNamed(image, "blocks.qtex", file));
+        EXPECT_EQ(image.getFormat(), format);
+        EXPECT_EQ(pixelsOf(image), blocks);
+    }
+}
+
+TEST(Qtex, RefusedFiles) {
+    Bytes v3 = qtexHeader(3, "R8", 1, 1, 1, 1);
+    put8(v3, 0);
+    Bytes unnamed = qtexHeader(0, "R8S", 1, 1, 1, 1);
+    put8(unnamed, 0);
+    Bytes noTerminator = qtexHeader(0, "R8", 1, 1, 1, 1);
+    std::memset(noTerminator.data() + 8, 'A', 8);
+    put32(noTerminator, 0);
+    Bytes dxt3 = qtexHeader(0, "DXT3", 4, 4, 1, 1);
+    putBytes(dxt3, Bytes(16));
+    Bytes packed = qtexHeader(0, "RGB565", 1, 1, 1, 1);
+    putBytes(packed, Bytes(2));
+    Bytes compressedCube = qtexHeader(0, "DXT1", 4, 4, 0, 1);
+    putBytes(compressedCube, Bytes(48));
+    Bytes hugeExtra = qtexHeader(2, "R8", 1, 1, 1, 1, 0xFFFFFFFF);
+    put8(hugeExtra, 0);
+    Bytes zeroLevels = qtexHeader(0, "R8", 1, 1, 1, 0);
+    Bytes negativeWidth = qtexHeader(0, "R8", -4, 1, 1, 1);
+    putBytes(negativeWidth, Bytes(16));
+    expectAllRefused("bad.qtex", {{"version 3", v3},
+                                  {"unnamed format", unnamed},
+                                  {"unterminated name", noTerminator},
+                                  {"DXT3", dxt3},
+                                  {"packed format", packed},
+                                  {"compressed cube", compressedCube},
+                                  {"extra data beyond the file", hugeExtra},
+                                  {"no levels", zeroLevels},
+                                  {"negative width", negativeWidth},
+                                  {"short header", Bytes{'Q', 'T', 'E', 'X', 0, 0}}});
+}
+
+TEST(Hdr, FlatAndRunLengthScanlines) {
+    // Width 4 is too narrow for run-length scanlines: read flat even when it begins with 2, 2.
+    Bytes flat;
+    putText(flat, "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 4\n");
+    const Bytes flatPixels = {2, 2, 0, 128, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                              17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
+    putBytes(flat, flatPixels);
+    Image image;
+    ASSERT_TRUE(readNamed(image, "flat.hdr", flat));
+    EXPECT_EQ(image.getFormat(), PixelFormat::RGBE8);
+    EXPECT_EQ(image.getWidth(), 4);
+    EXPECT_EQ(image.getHeight(), 2);
+    EXPECT_EQ(pixelsOf(image), flatPixels);
+    expectTruncationsRefused("flatcut.hdr", flat);
+
+    // Width 8, one scanline: R is a run of 8, G literals, B a run of 3 and 5 literals, E a run.
+    Bytes coded;
+    putText(coded, "#?RADIANCE\n\n-Y 1 +X 8\n");
+    putBytes(coded, {2, 2, 0, 8});
+    putBytes(coded, {128 + 8, 200});
+    putBytes(coded, {8, 1, 2, 3, 4, 5, 6, 7, 8});
+    putBytes(coded, {128 + 3, 9, 5, 10, 11, 12, 13, 14});
+    putBytes(coded, {128 + 8, 129});
+    ASSERT_TRUE(readNamed(image, "coded.hdr", coded));
+    const Bytes expected = {200, 1, 9, 129, 200, 2, 9, 129, 200, 3, 9, 129, 200, 4, 10, 129,
+                            200, 5, 11, 129, 200, 6, 12, 129, 200, 7, 13, 129, 200, 8, 14, 129};
+    EXPECT_EQ(pixelsOf(image), expected);
+    expectTruncationsRefused("codedcut.hdr", coded);
+
+    auto withData = [&](const Bytes &data) {
+        Bytes file;
+        putText(file, "#?RADIANCE\n\n-Y 1 +X 8\n");
+        putBytes(file, {2, 2, 0, 8});
+        putBytes(file, data);
+        return file;
+    };
+    Bytes noWidth;
+    putText(noWidth, "#?RADIANCE\n\n-Y 1 X 8\n");
+    putBytes(noWidth, Bytes(32));
+    Bytes hugeWidth;
+    putText(hugeWidth, "#?RADIANCE\n\n-Y 100000 +X 100000\n");
+    putBytes(hugeWidth, {2, 2, 0, 8, 136, 1});
+    expectAllRefused("bad.hdr", {{"count of 0", withData({0, 136, 1, 136, 1, 136, 1, 136, 1})},
+                                 {"run past the scanline", withData({128 + 9, 1, 136, 1, 136, 1, 136, 1})},
+                                 {"literals past the scanline", withData({9, 1, 2, 3, 4, 5, 6, 7, 8, 9})},
+                                 {"no resolution", noWidth},
+                                 {"resolution beyond the limit", hugeWidth},
+                                 {"empty", {}}});
+}
+
+TEST(Tga, RowsPixelDepthsAndColourMaps) {
+    // 2x2 24-bit: the first image row is the file's second row, blue-green-red swapped.
+    Bytes rgb = tgaHeader(0, 0, 2, 0, 0, 2, 2, 24);
+    putBytes(rgb, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    Image image;
+    ASSERT_TRUE(readNamed(image, "rgb.tga", rgb));
+    EXPECT_EQ(image.getFormat(), PixelFormat::RGB8);
+    EXPECT_EQ(pixelsOf(image), (Bytes{9, 8, 7, 12, 11, 10, 3, 2, 1, 6, 5, 4}));
+    expectTruncationsRefused("rgbcut.tga", rgb);
+
+    // The same pixels marked as stored top to bottom.
+    rgb[17] = 0x20;
+    ASSERT_TRUE(readNamed(image, "top.tga", rgb));
+    EXPECT_EQ(pixelsOf(image), (Bytes{3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}));
+
+    // 16-bit 1-5-5-5 with an alpha bit; without attribute bits the pixel is opaque.
+    Bytes words = tgaHeader(0, 0, 2, 0, 0, 2, 1, 16, 1);
+    put16(words, 0x8000 + (31 << 10));
+    put16(words, (1 << 5) | 2);
+    ASSERT_TRUE(readNamed(image, "words.tga", words));
+    EXPECT_EQ(image.getFormat(), PixelFormat::RGBA8);
+    EXPECT_EQ(pixelsOf(image), (Bytes{248, 0, 0, 255, 0, 8, 16, 0}));
+    words[17] = 0;
+    ASSERT_TRUE(readNamed(image, "opaque.tga", words));
+    EXPECT_EQ(pixelsOf(image)[7], 255);
+
+    // Colour-mapped behind a 3-byte ID field, with a 2-entry map; and run-length grey.
+    Bytes mapped = tgaHeader(3, 1, 1, 2, 24, 3, 1, 8);
+    putBytes(mapped, {'i', 'd', '!', 10, 20, 30, 40, 50, 60, 1, 0, 1});
+    ASSERT_TRUE(readNamed(image, "mapped.tga", mapped));
+    EXPECT_EQ(image.getFormat(), PixelFormat::RGB8);
+    EXPECT_EQ(pixelsOf(image), (Bytes{60, 50, 40, 30, 20, 10, 60, 50, 40}));
+
+    // Packets may cross rows: a run of 3 then one literal fill a 2x2 picture.
+    Bytes grey = tgaHeader(0, 0, 11, 0, 0, 2, 2, 8);
+    putBytes(grey, {0x82, 7, 0x00, 9});
+    ASSERT_TRUE(readNamed(image, "grey.tga", grey));
+    EXPECT_EQ(image.getFormat(), PixelFormat::R8);
+    EXPECT_EQ(pixelsOf(image), (Bytes{7, 9, 7, 7}));
+    expectTruncationsRefused("greycut.tga", grey);
+
+    Bytes pastTheEnd = tgaHeader(0, 0, 11, 0, 0, 2, 2, 8);
+    putBytes(pastTheEnd, {0x84, 7});
+    Bytes indexOutsideMap = tgaHeader(0, 1, 1, 2, 24, 1, 1, 8);
+    putBytes(indexOutsideMap, {1, 2, 3, 4, 5, 6, 2});
+    Bytes mapPastTheFile = tgaHeader(0, 1, 1, 256, 24, 1, 1, 8);
+    putBytes(mapPastTheFile, Bytes(10));
+    Bytes huffman = tgaHeader(0, 0, 32, 0, 0, 1, 1, 8);
+    put8(huffman, 0);
+    Bytes depth15 = tgaHeader(0, 0, 2, 0, 0, 1, 1, 15);
+    put16(depth15, 0);
+    Bytes zeroWidth = tgaHeader(0, 0, 2, 0, 0, 0, 1, 8);
+    put8(zeroWidth, 0);
+    Bytes tinyClaimsHuge = tgaHeader(0, 0, 10, 0, 0, 65535, 65535, 32);
+    putBytes(tinyClaimsHuge, {0xFF, 1, 2, 3, 4});
+    expectAllRefused("bad.tga", {{"run past the picture", pastTheEnd},
+                                 {"index outside the map", indexOutsideMap},
+                                 {"map past the file", mapPastTheFile},
+                                 {"unknown image type", huffman},
+                                 {"15-bit pixels", depth15},
+                                 {"zero width", zeroWidth},
+                                 {"size far beyond the data", tinyClaimsHuge}});
+}
+
+TEST(Bmp, PaddedRowsPalettesAndRefusals) {
+    // 3 pixels of 24 bits take 9 bytes, padded to 12 in the file.
+    Bytes rgb = bmpHeader(3, 2, 24);
+    putBytes(rgb, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0});
+    Image image;
+    ASSERT_TRUE(readNamed(image, "rgb.bmp", rgb));
+    EXPECT_EQ(image.getFormat(), PixelFormat::RGB8);
+    EXPECT_EQ(pixelsOf(image), (Bytes{13, 12, 11, 16, 15, 14, 19, 18, 17, 3, 2, 1, 6, 5, 4, 9, 8, 7}));
+
+    // 4 wide needs no padding; a negative height stores rows top to bottom.
+    Bytes wide = bmpHeader(4, -1, 24);
+    putBytes(wide, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    ASSERT_TRUE(readNamed(image, "wide.bmp", wide));
+    EXPECT_EQ(pixelsOf(image), (Bytes{3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}));
+    expectTruncationsRefused("widecut.bmp", wide);
+
+    // A 2-colour palette and 1-pixel rows padded to 4 bytes.
+    Bytes indexed = bmpHeader(1, 2, 8, 0, 2);
+    putBytes(indexed, {10, 20, 30, 0, 40, 50, 60, 0});
+    putBytes(indexed, {1, 0, 0, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(readNamed(image, "indexed.bmp", indexed));
+    EXPECT_EQ(pixelsOf(image), (Bytes{30, 20, 10, 60, 50, 40}));
+
+    Bytes rgba = bmpHeader(1, 1, 32);
+    putBytes(rgba, {1, 2, 3, 4});
+    ASSERT_TRUE(readNamed(image, "rgba.bmp", rgba));
+    EXPECT_EQ(image.getFormat(), PixelFormat::RGBA8);
+    EXPECT_EQ(pixelsOf(image), (Bytes{3, 2, 1, 4}));
+
+    Bytes words = bmpHeader(2, 2, 16);
+    putBytes(words, Bytes(8));
+    Bytes runLength = bmpHeader(2, 2, 8, 1, 2);
+    putBytes(runLength, Bytes(16));
+    Bytes oddMasks = bmpHeader(1, 1, 32, 3);
+    put32(oddMasks, 0xFF), put32(oddMasks, 0xFF00), put32(oddMasks, 0xFF0000);
+    putBytes(oddMasks, Bytes(4));
+    Bytes tooManyColours = bmpHeader(1, 1, 8, 0, 300);
+    putBytes(tooManyColours, Bytes(1300));
+    Bytes notBm = rgb;
+    notBm[1] = 'A';
+    Bytes offsetPastEnd = rgb;
+    offsetPastEnd[10] = 0xFF, offsetPastEnd[11] = 0xFF;
+    expectAllRefused("bad.bmp", {{"16 bits", words},
+                                 {"compressed 8 bits", runLength},
+                                 {"unusual bit fields", oddMasks},
+                                 {"more than 256 colours", tooManyColours},
+                                 {"no BM", notBm},
+                                 {"pixel offset past the end", offsetPastEnd},
+                                 {"short header", Bytes(rgb.begin(), rgb.begin() + 40)}});
+}
+
+TEST(Pcx, IndexedAndThreePlaneRows) {
+    // 24-bit, 3x2 with 4-byte plane rows: each pixel takes one byte of each plane row.
+    Bytes planes = pcxHeader(3, 2, 3, 4);
+    putBytes(planes, {1, 2, 3, 0, 0xC4, 4, 7, 8, 9, 0});      // row 0: red, green (a run of 4), blue
+    putBytes(planes, {0xC8, 100, 0xC4, 200});                  // row 1: red and green as one run, blue a run
+    Image image;
+    ASSERT_TRUE(readNamed(image, "planes.pcx", planes));
+    EXPECT_EQ(image.getFormat(), PixelFormat::RGB8);
+    EXPECT_EQ(pixelsOf(image), (Bytes{1, 4, 7, 2, 4, 8, 3, 4, 9, 100, 100, 200, 100, 100, 200, 100, 100, 200}));
+    expectTruncationsRefused("planescut.pcx", planes);
+
+    // Indexed 2x1 with 2-byte rows and the palette at the end of the file.
+    Bytes indexed = pcxHeader(2, 1, 1, 2);
+    putBytes(indexed, {0xC2, 1});
+    put8(indexed, 12);
+    Bytes palette(768);
+    palette[3] = 11, palette[4] = 22, palette[5] = 33;
+    putBytes(indexed, palette);
+    ASSERT_TRUE(readNamed(image, "indexed.pcx", indexed));
+    EXPECT_EQ(pixelsOf(image), (Bytes{11, 22, 33, 11, 22, 33}));
+
+    Bytes emptyRun = pcxHeader(2, 1, 3, 2);
+    putBytes(emptyRun, {0xC0, 5, 0xC6, 1});
+    Bytes pastTheEnd = pcxHeader(2, 1, 3, 2);
+    putBytes(pastTheEnd, {0xC7, 1});
+    Bytes shortLines = pcxHeader(4, 1, 3, 2);
+    putBytes(shortLines, {0xC6, 1});
+    Bytes fourBits = pcxHeader(2, 1, 1, 2);
+    fourBits[3] = 4;
+    putBytes(fourBits, Bytes(800));
+    Bytes bitPlanes = pcxHeader(2, 1, 8, 2);
+    bitPlanes[3] = 1;
+    putBytes(bitPlanes, Bytes(800));
+    Bytes noPalette = pcxHeader(2, 1, 1, 2);
+    putBytes(noPalette, {0xC2, 1});
+    Bytes tinyClaimsHuge = pcxHeader(65535, 65535, 3, 65535);
+    putBytes(tinyClaimsHuge, {0xFF, 1});
+    expectAllRefused("bad.pcx", {{"run of 0", emptyRun},
+                                 {"run past the picture", pastTheEnd},
+                                 {"plane rows shorter than the width", shortLines},
+                                 {"4 bits per pixel", fourBits},
+                                 {"8 bit planes", bitPlanes},
+                                 {"no room for the palette", noPalette},
+                                 {"size far beyond the data", tinyClaimsHuge},
+                                 {"short header", Bytes(100)}});
+}

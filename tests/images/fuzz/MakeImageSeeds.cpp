@@ -1,0 +1,54 @@
+// Writes the fuzzer's seed files that need our own writer: DDS cube maps, volumes and DX10 files, and
+// .qtex files, each prefixed with the fuzzer's extension byte. Usage: make_image_seeds FOLDER
+#include "images/Image.h"
+#include "tests/images/TestFiles.h"
+
+#include <cstring>
+
+namespace {
+
+enum Kind { Qtex = 0, Dds = 1 };
+
+void writeSeed(const std::string &folder, const char *name, Kind kind, const Bytes &content) {
+    Bytes seed{uint8_t(kind)};
+    putBytes(seed, content);
+    FILE *f = std::fopen((folder + "/" + name).c_str(), "wb");
+    if (!f) return;
+    std::fwrite(seed.data(), 1, seed.size(), f);
+    std::fclose(f);
+}
+
+void ddsSeed(const std::string &folder, const char *name, PixelFormat format, int w, int h, int d, bool mips) {
+    Image image;
+    if (!image.allocate(format, w, h, d, 1)) return;
+    if (mips && !image.allocate(format, w, h, d, image.levelCountForSize())) return;
+    const Bytes fill = pattern(image.byteSize());
+    std::memcpy(image.getPixels(), fill.data(), fill.size());
+    const std::string path = folder + "/tmp.dds";
+    if (!image.writeDds(path.c_str())) return;
+    writeSeed(folder, name, Dds, readFile(path));
+    std::remove(path.c_str());
+}
+
+Bytes qtex(unsigned version, const char *format, int w, int h, int d, int levels, size_t pixelBytes, size_t extra) {
+    Bytes b = qtexHeader(version, format, w, h, d, levels, uint32_t(extra));
+    putBytes(b, pattern(pixelBytes + extra));
+    return b;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) return 2;
+    const std::string folder = argv[1];
+    ddsSeed(folder, "cube.dds", PixelFormat::RGBA8, 4, 4, 0, true);
+    ddsSeed(folder, "volume.dds", PixelFormat::R16, 4, 2, 4, true);
+    ddsSeed(folder, "rgb32f.dds", PixelFormat::RGB32F, 3, 2, 1, false);
+    ddsSeed(folder, "ati2n.dds", PixelFormat::ATI2N, 8, 8, 1, true);
+    ddsSeed(folder, "rgb10a2.dds", PixelFormat::RGB10A2, 2, 2, 1, false);
+    writeSeed(folder, "rgba8.qtex", Qtex, qtex(1, "RGBA8", 4, 2, 1, 3, 4 * (8 + 2 + 1), 0));
+    writeSeed(folder, "extra.qtex", Qtex, qtex(2, "R16F", 2, 2, 0, 2, 6 * 2 * (4 + 1), 6));
+    writeSeed(folder, "dxt5.qtex", Qtex, qtex(0, "DXT5", 8, 4, 1, 2, 16 * 3, 0));
+    writeSeed(folder, "ati2n.qtex", Qtex, qtex(0, "ATI2N", 4, 4, 1, 1, 16, 0));
+    return 0;
+}
