@@ -66,9 +66,6 @@ void releaseSlices(View **&views, int count) {
     views = nullptr;
 }
 
-// Per-slice views exist for every depth slice of a volume, else for every array slice.
-int sliceCount(const TextureRecord &record) { return record.depth != 1 ? record.depth : record.arraySize; }
-
 }  // namespace
 
 void Direct3D10Renderer::releaseTextureRecord(TextureRecord &record) {

@@ -103,7 +103,6 @@ public:
     // Registers a resource made elsewhere (the back buffer) as a texture. removeTexture releases one
     // reference to it, which the caller adds for the record.
     int registerTexture(Resource *resource);
-    Resource *getTextureResource(int texture) const;  // null for unknown handles
 
     const StageSlots &getSelectedSlots(int stage) const { return selectedSlots[stage]; }
     const StageSlots &getCurrentSlots(int stage) const { return currentSlots[stage]; }

@@ -108,9 +108,6 @@ void resizeSliceArray(View **&views, int oldCount, int newCount) {
     views = allocateViews<View>(newCount);
 }
 
-// Per-slice views exist for every depth slice of a volume, else for every array slice.
-int sliceCount(const TextureRecord &record) { return record.depth != 1 ? record.depth : record.arraySize; }
-
 // Fills every per-slice array the record has, `count` views each.
 void createSliceViews(Device *device, TextureRecord &record, int count) {
     for (int i = 0; i < count; i++) {
@@ -257,14 +254,15 @@ bool Direct3D10Renderer::resizeRenderTarget(int texture, int width, int height, 
     }
 
     const int oldSlices = sliceCount(record);
-    resizeSliceArray(record.renderTargetViewSlices, oldSlices, arraySize);
-    resizeSliceArray(record.depthStencilViewSlices, oldSlices, arraySize);
-    resizeSliceArray(record.shaderViewSlices, oldSlices, arraySize);
     record.width = width;
     record.height = height;
     record.depth = depth;
     record.arraySize = arraySize;
-    createSliceViews(device, record, sliceCount(record));
+    const int newSlices = sliceCount(record);
+    resizeSliceArray(record.renderTargetViewSlices, oldSlices, newSlices);
+    resizeSliceArray(record.depthStencilViewSlices, oldSlices, newSlices);
+    resizeSliceArray(record.shaderViewSlices, oldSlices, newSlices);
+    createSliceViews(device, record, newSlices);
     return true;
 }
 
@@ -278,8 +276,4 @@ int Direct3D10Renderer::registerTexture(Resource *resource) {
     record.height = resource->getType() == ResourceTexture1D ? 1 : int(shape.height);
     record.depth = resource->getType() == ResourceTexture3D ? int(shape.depth) : 1;
     return int(textures.add(record));
-}
-
-Resource *Direct3D10Renderer::getTextureResource(int texture) const {
-    return validTexture(texture) ? textures[texture].resource : nullptr;
 }

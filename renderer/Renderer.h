@@ -150,6 +150,11 @@ public:
     // Reads a ".shd" file and makes a shader of its sections; -1 after a message when it can't be read.
     int addShaderFromFile(const char *path);
 
+    // The device resource of a texture (null for unknown and removed ones), for copies into it.
+    Resource *getTextureResource(int texture) const {
+        return unsigned(texture) < textures.getCount() ? textures[unsigned(texture)].resource : nullptr;
+    }
+
     // Reads an image file and makes a texture of it: a message and -1 when the file can't be read.
     // Without mip maps only the file's first level is read; with them a missing chain is built.
     int addTextureFromFile(const char *path, bool useMipMaps, int samplerState, unsigned flags);

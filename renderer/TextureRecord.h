@@ -21,3 +21,6 @@ struct TextureRecord {
     int width, height, depth, arraySize;
     uint32_t flags;
 };
+
+// Per-slice views exist for every depth slice of a volume, else for every array slice.
+inline int sliceCount(const TextureRecord &record) { return record.depth != 1 ? record.depth : record.arraySize; }
