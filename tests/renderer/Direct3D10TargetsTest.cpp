@@ -152,6 +152,8 @@ TEST_F(TargetsTest, RemovedTexturesStayEmptyAndHandlesAreNotReused) {
     int depth = renderer->addDepthTarget(2, 2, 2, PixelFormat::D32F, 1, -1, TextureSampleDepth | TextureRenderSlices);
     ASSERT_EQ(first, 0);
     ASSERT_EQ(depth, 1);
+    const float red[4] = {1, 0, 0, 1};
+    fill(first, red);
     renderer->removeTexture(first);
     renderer->removeTexture(first);
     renderer->removeTexture(depth);
@@ -166,6 +168,11 @@ TEST_F(TargetsTest, RemovedTexturesStayEmptyAndHandlesAreNotReused) {
         EXPECT_EQ(record.depthStencilViewSlices, nullptr);
     }
     EXPECT_EQ(renderer->addRenderTarget(2, 2, 1, 1, 1, PixelFormat::RGBA8, 1, -1, 0), 2);
+    // Selecting a removed texture binds nothing: the shader reads zero where the target was red.
+    std::vector<uint32_t> texels = shade(
+        "Texture2D Tex; float4 main(float4 p : SV_Position) : SV_Target { return Tex.Load(int3(0, 0, 0)) + float4(0, 0, 0, 1); }",
+        first, 1, 1);
+    EXPECT_EQ(texels, std::vector<uint32_t>{rgba(0, 0, 0)});
     EXPECT_EQ(renderer->getTextureResource(first), nullptr);
     EXPECT_EQ(renderer->getTextureResource(-1), nullptr);
 }
