@@ -26,7 +26,7 @@ void BM_IndexHashFindOrAdd(benchmark::State &state) {
         benchmark::DoNotOptimize(hash.getCount());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * keys);
-    state.counters["ns_per_key"] =
+    state.counters["time_per_key"] =
         benchmark::Counter(double(keys), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_IndexHashFindOrAdd)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
