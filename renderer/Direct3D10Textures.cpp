@@ -24,6 +24,11 @@ PixelFormat fourChannelFormat(PixelFormat format) {
     }
 }
 
+DxgiFormat deviceFormatOf(PixelFormat format, unsigned flags) {
+    DxgiFormat deviceFormat = textureFormatOf(format);
+    return (flags & TextureSRGB) ? srgbVariant(deviceFormat) : deviceFormat;
+}
+
 Resource *createImageResource(Device *device, const Image &image, DxgiFormat format,
                               const Array<SubresourceData> &entries) {
     const uint32_t width = uint32_t(image.getWidth()), height = uint32_t(image.getHeight());
@@ -128,8 +133,7 @@ int Direct3D10Renderer::addTexture(Image &image, int, unsigned flags) {
     PixelFormat wider = fourChannelFormat(image.getFormat());
     if (wider != image.getFormat()) image.convertFormat(wider);
 
-    DxgiFormat format = textureFormatOf(image.getFormat());
-    if (flags & TextureSRGB) format = srgbVariant(format);
+    const DxgiFormat format = deviceFormatOf(image.getFormat(), flags);
     Array<SubresourceData> entries;
     Resource *resource = nullptr;
     if (collectSubresources(image, entries)) resource = createImageResource(device, image, format, entries);
@@ -146,8 +150,7 @@ int Direct3D10Renderer::addTexture(Image &image, int, unsigned flags) {
 
 int Direct3D10Renderer::addRenderTarget(int width, int height, int depth, int mipLevels, int arraySize,
                                         PixelFormat format, int msaaSamples, int, unsigned flags) {
-    DxgiFormat deviceFormat = textureFormatOf(format);
-    if (flags & TextureSRGB) deviceFormat = srgbVariant(deviceFormat);
+    const DxgiFormat deviceFormat = deviceFormatOf(format, flags);
     const uint32_t bindFlags = BindShaderResource | BindRenderTarget;
     const uint32_t mipFlag = (flags & TextureGenerateMips) ? uint32_t(MiscGenerateMips) : 0u;
     Resource *resource = nullptr;
