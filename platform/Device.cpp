@@ -138,6 +138,7 @@ bool validShape(TextureShape &shape, bool hasInitialData) {
     if (shape.samples != 1 && (shape.samples != 4 || shape.mipLevels != 1 || hasInitialData)) return false;
     if (format->compressed && (shape.bindFlags & (BindRenderTarget | BindDepthStencil))) return false;
     if (format->depth && (shape.bindFlags & BindRenderTarget)) return false;
+    if (!format->depth && (shape.bindFlags & BindDepthStencil)) return false;
     if ((shape.miscFlags & MiscTextureCube) && (shape.arraySize % 6 != 0 || shape.width != shape.height)) return false;
     return true;
 }

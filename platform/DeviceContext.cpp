@@ -324,7 +324,18 @@ void DeviceContext::applyConstantBuffers(ShaderStage stage) {
         if (!buffer || uniform.location < 0) continue;
         if (glStateFiltering && uniform.uploadedSerial == buffer->serial && uniform.uploadedVersion == buffer->version) continue;
         GLsizei vectors = GLsizei(std::min<size_t>(uniform.vec4Count, buffer->clientBytes.size() / 16));
-        glProgramUniform4fv(slots.shader->glProgram, uniform.location, vectors, reinterpret_cast<const float *>(buffer->clientBytes.data()));
+        const void *bytes = buffer->clientBytes.data();
+        switch (uniform.type) {
+        case UniformArrayType::Float:
+            glProgramUniform4fv(slots.shader->glProgram, uniform.location, vectors, static_cast<const GLfloat *>(bytes));
+            break;
+        case UniformArrayType::Int:
+            glProgramUniform4iv(slots.shader->glProgram, uniform.location, vectors, static_cast<const GLint *>(bytes));
+            break;
+        case UniformArrayType::UInt:
+            glProgramUniform4uiv(slots.shader->glProgram, uniform.location, vectors, static_cast<const GLuint *>(bytes));
+            break;
+        }
         counters.noteGlStateChange();
         uniform.uploadedSerial = buffer->serial;
         uniform.uploadedVersion = buffer->version;

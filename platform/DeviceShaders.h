@@ -16,11 +16,15 @@ struct CombinedSampler {
     int32_t samplerSlot = -1;
 };
 
+// What a uniform array of four-component vectors holds, which decides the call that uploads it.
+enum class UniformArrayType { Float, Int, UInt };
+
 // A constant buffer that the stage reads as a uniform vec4 array, uploaded from the buffer's bytes.
 struct UniformArrayBuffer {
     uint32_t slot = 0;
     int32_t location = -1;
     uint32_t vec4Count = 0;
+    UniformArrayType type = UniformArrayType::Float;
     // Which buffer contents the program holds now, so that unchanged buffers are not sent again.
     unsigned uploadedSerial = 0;
     unsigned uploadedVersion = 0;

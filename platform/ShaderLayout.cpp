@@ -69,7 +69,7 @@ uint32_t direct3DOffset(const std::vector<MemberOffset> &offsets, uint32_t struc
     return 0;
 }
 
-bool hasSingleBaseType(const spirv_cross::Compiler &compiler, uint32_t typeId) {
+spirv_cross::SPIRType::BaseType singleBaseType(const spirv_cross::Compiler &compiler, uint32_t typeId) {
     spirv_cross::SPIRType::BaseType first = spirv_cross::SPIRType::Unknown;
     std::vector<uint32_t> pending{typeId};
     while (!pending.empty()) {
@@ -80,7 +80,12 @@ bool hasSingleBaseType(const spirv_cross::Compiler &compiler, uint32_t typeId) {
             continue;
         }
         if (first == spirv_cross::SPIRType::Unknown) first = type.basetype;
-        else if (type.basetype != first) return false;
+        else if (type.basetype != first) return spirv_cross::SPIRType::Unknown;
     }
-    return true;
+    switch (first) {
+    case spirv_cross::SPIRType::Float:
+    case spirv_cross::SPIRType::Int:
+    case spirv_cross::SPIRType::UInt: return first;
+    default: return spirv_cross::SPIRType::Unknown;
+    }
 }

@@ -19,5 +19,7 @@ uint32_t direct3DSize(const spirv_cross::Compiler &compiler, uint32_t typeId);
 // The offset recorded for one member (0 if none was).
 uint32_t direct3DOffset(const std::vector<MemberOffset> &offsets, uint32_t structTypeId, uint32_t member);
 
-// True when every scalar in the type has the same base type, so it can be read as a vec4 array.
-bool hasSingleBaseType(const spirv_cross::Compiler &compiler, uint32_t typeId);
+// The base type shared by every scalar in the type (float, int or uint), so that it can be read as
+// an array of four-component vectors of that type; Unknown when the scalars differ or are of another
+// type.
+spirv_cross::SPIRType::BaseType singleBaseType(const spirv_cross::Compiler &compiler, uint32_t typeId);

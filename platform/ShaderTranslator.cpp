@@ -47,11 +47,15 @@ std::string generateGlsl(const ShaderCode &code, Device &device, Shader &shader,
         std::string name = "qv_cb" + std::to_string(buffer.bindPoint);
         compiler.set_name(buffer.blockTypeId, name);
         compiler.set_name(buffer.spirvId, name);
-        if (hasSingleBaseType(compiler, buffer.blockTypeId)) {
+        spirv_cross::SPIRType::BaseType baseType = singleBaseType(compiler, buffer.blockTypeId);
+        if (baseType != spirv_cross::SPIRType::Unknown) {
             // A vec4 array holds the buffer's bytes exactly as Direct3D lays them out.
             compiler.flatten_buffer_block(buffer.spirvId);
             UniformArrayBuffer uniform;
             uniform.slot = buffer.bindPoint;
+            uniform.type = baseType == spirv_cross::SPIRType::Int    ? UniformArrayType::Int
+                           : baseType == spirv_cross::SPIRType::UInt ? UniformArrayType::UInt
+                                                                     : UniformArrayType::Float;
             uniform.vec4Count = (buffer.size + 15) / 16;
             shader.uniformArrays.push_back(uniform);
             arrayNames.push_back(name);

@@ -122,8 +122,8 @@ TEST_F(DeviceResourceTest, ArrayCubeAndVolumeTexturesPutEverySubresourceInItsPla
             desc.arraySize = slices;
             desc.format = FormatR8G8B8A8Unorm;
             desc.usage = usage;
-            desc.bindFlags = usage == UsageStaging ? 0 : BindShaderResource;
-            desc.cpuAccessFlags = usage == UsageStaging ? CpuAccessRead : 0;
+            desc.bindFlags = usage == UsageStaging ? 0u : uint32_t(BindShaderResource);
+            desc.cpuAccessFlags = usage == UsageStaging ? uint32_t(CpuAccessRead) : 0u;
             desc.miscFlags = usage == UsageStaging ? 0 : misc;
             Texture2D *texture = nullptr;
             EXPECT_EQ(device->createTexture2D(desc, data, &texture), Result::Ok);
@@ -138,8 +138,8 @@ TEST_F(DeviceResourceTest, ArrayCubeAndVolumeTexturesPutEverySubresourceInItsPla
         desc.mipLevels = 2;
         desc.format = FormatR8G8B8A8Unorm;
         desc.usage = usage;
-        desc.bindFlags = usage == UsageStaging ? 0 : BindShaderResource;
-        desc.cpuAccessFlags = usage == UsageStaging ? CpuAccessRead : 0;
+        desc.bindFlags = usage == UsageStaging ? 0u : uint32_t(BindShaderResource);
+        desc.cpuAccessFlags = usage == UsageStaging ? uint32_t(CpuAccessRead) : 0u;
         Texture3D *texture = nullptr;
         EXPECT_EQ(device->createTexture3D(desc, data, &texture), Result::Ok);
         *out = texture;

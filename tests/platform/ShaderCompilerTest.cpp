@@ -152,6 +152,17 @@ TEST_F(ShaderPixelTest, GlobalsPackedTheDirect3DWayReadBackTheirValues) {
     EXPECT_EQ(pixel, (std::vector<float>{2.25f, 0.5f, 0.75f, 1.0f}));
 }
 
+TEST_F(ShaderPixelTest, IntegerOnlyGlobalsReadBackTheirValues) {
+    // Buffers of one base type are read as four-component arrays: of ints and uints too, not floats.
+    const int32_t ints[4] = {-3, 7, 0, 0};
+    EXPECT_EQ(drawPixel("int a; int b; float4 main() : SV_Target { return float4(a, b, 0, 1); }", {constants(ints, 16)}, {}),
+              (std::vector<float>{-3, 7, 0, 1}));
+    const uint32_t uints[4] = {5, 4000000000u, 0, 0};
+    EXPECT_EQ(drawPixel("uint a; uint b; float4 main() : SV_Target { return float4(a, b > 3000000000u ? 1 : 0, 0, 1); }",
+                        {constants(uints, 16)}, {}),
+              (std::vector<float>{5, 1, 0, 1}));
+}
+
 TEST_F(ShaderPixelTest, RowMajorMatricesMultiplyAsStored) {
     // Rows stored one after another: row 0 picks the vector's w, so the result's x is 4.
     const float m[16] = {0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0};

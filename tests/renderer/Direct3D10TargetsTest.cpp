@@ -206,8 +206,9 @@ TEST_F(TargetsTest, CreationFailuresAreReported) {
     EXPECT_EQ(renderer->addRenderTarget(2, 2, 1, 1, 1, PixelFormat::RGB8, 1, -1, 0), -1);
     EXPECT_EQ(renderer->addRenderTarget(2, 2, 1, 1, 1, PixelFormat::DXT1, 1, -1, 0), -1);
     EXPECT_EQ(renderer->addDepthTarget(2, 2, 1, PixelFormat::RGB8, 1, -1, 0), -1);
+    EXPECT_EQ(renderer->addDepthTarget(2, 2, 1, PixelFormat::RGBA8, 1, -1, 0), -1);  // a colour format
     EXPECT_EQ(messages.errors(), (std::vector<std::string>{"Couldn't create render target", "Couldn't create render target",
-                                                           "Couldn't create depth target"}));
+                                                           "Couldn't create depth target", "Couldn't create depth target"}));
     EXPECT_EQ(renderer->textures.getCount(), 0u);
 }
 
