@@ -287,7 +287,7 @@ void ObjParser::addTriangle(const Corner &a, const Corner &b, const Corner &c) {
 bool ObjParser::readFace() {
     // A fan around the first corner: corners 0 1 2 3 4 give (0 1 2), (0 2 3), (0 3 4). A face of
     // fewer than three corners draws nothing and is dropped.
-    Corner first, previous, corner;
+    Corner first{}, previous{}, corner{};
     unsigned k = 0;
     for (; scanner.skipBlanksOnLine(); k++) {
         if (!readCorner(corner)) return false;
