@@ -143,6 +143,20 @@ bool validShape(TextureShape &shape, bool hasInitialData) {
     return true;
 }
 
+// The fields every texture description shares.
+template <typename Desc>
+TextureShape commonShape(const Desc &desc) {
+    TextureShape shape;
+    shape.width = desc.width;
+    shape.mipLevels = desc.mipLevels;
+    shape.format = desc.format;
+    shape.usage = desc.usage;
+    shape.bindFlags = desc.bindFlags;
+    shape.cpuAccessFlags = desc.cpuAccessFlags;
+    shape.miscFlags = desc.miscFlags;
+    return shape;
+}
+
 template <typename T>
 Result finishTexture(T *texture, const SubresourceData *initialData, T **out) {
     if (!createTextureStorage(*texture, initialData)) {
@@ -326,15 +340,8 @@ Result Device::createTexture1D(const Texture1DDesc &desc, const SubresourceData 
     callCounters.note(DeviceCall::CreateTexture1D);
     if (!texture) return Result::InvalidArgument;
     *texture = nullptr;
-    TextureShape shape;
-    shape.width = desc.width;
-    shape.mipLevels = desc.mipLevels;
+    TextureShape shape = commonShape(desc);
     shape.arraySize = desc.arraySize;
-    shape.format = desc.format;
-    shape.usage = desc.usage;
-    shape.bindFlags = desc.bindFlags;
-    shape.cpuAccessFlags = desc.cpuAccessFlags;
-    shape.miscFlags = desc.miscFlags;
     if (!validShape(shape, initialData != nullptr) || glFormatOf(shape.format)->compressed || glFormatOf(shape.format)->depth)
         return Result::InvalidArgument;
     Texture1D *made = new Texture1D(desc, shape);
@@ -347,17 +354,10 @@ Result Device::createTexture2D(const Texture2DDesc &desc, const SubresourceData 
     callCounters.note(DeviceCall::CreateTexture2D);
     if (!texture) return Result::InvalidArgument;
     *texture = nullptr;
-    TextureShape shape;
-    shape.width = desc.width;
+    TextureShape shape = commonShape(desc);
     shape.height = desc.height;
-    shape.mipLevels = desc.mipLevels;
     shape.arraySize = desc.arraySize;
     shape.samples = desc.sampleDesc.count;
-    shape.format = desc.format;
-    shape.usage = desc.usage;
-    shape.bindFlags = desc.bindFlags;
-    shape.cpuAccessFlags = desc.cpuAccessFlags;
-    shape.miscFlags = desc.miscFlags;
     if (!validShape(shape, initialData != nullptr) || desc.sampleDesc.quality != 0) return Result::InvalidArgument;
     Texture2D *made = new Texture2D(desc, shape);
     if (shape.samples > 1) made->glTarget = shape.arraySize > 1 ? GL_TEXTURE_2D_MULTISAMPLE_ARRAY : GL_TEXTURE_2D_MULTISAMPLE;
@@ -371,16 +371,9 @@ Result Device::createTexture3D(const Texture3DDesc &desc, const SubresourceData 
     callCounters.note(DeviceCall::CreateTexture3D);
     if (!texture) return Result::InvalidArgument;
     *texture = nullptr;
-    TextureShape shape;
-    shape.width = desc.width;
+    TextureShape shape = commonShape(desc);
     shape.height = desc.height;
     shape.depth = desc.depth;
-    shape.mipLevels = desc.mipLevels;
-    shape.format = desc.format;
-    shape.usage = desc.usage;
-    shape.bindFlags = desc.bindFlags;
-    shape.cpuAccessFlags = desc.cpuAccessFlags;
-    shape.miscFlags = desc.miscFlags;
     if (!validShape(shape, initialData != nullptr) || (desc.bindFlags & BindDepthStencil)) return Result::InvalidArgument;
     Texture3D *made = new Texture3D(desc, shape);
     made->glTarget = GL_TEXTURE_3D;
