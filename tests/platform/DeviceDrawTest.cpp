@@ -190,3 +190,53 @@ TEST_F(DrawTest, SlotRangesAreCountedWithTheirArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawTest, GeometryStageReshapesTheTriangleBeforeRasterization) {
+    // The geometry stage mirrors the triangle to the left half of the target and passes a colour on
+    // through a varying of its own.
+    ShaderCode *code = compile("struct V { float4 position : SV_Position; };\n"
+                               "struct G { float4 position : SV_Position; float4 tint : Tint; };\n"
+                               "[maxvertexcount(3)]\n"
+                               "void main(triangle V input[3], inout TriangleStream<G> stream) {\n"
+                               "  for (int i = 0; i < 3; i++) {\n"
+                               "    G o; o.position = input[i].position; o.position.x = -abs(o.position.x) - 0.1;\n"
+                               "    o.tint = float4(0, 1, 0, 1); stream.Append(o);\n"
+                               "  }\n"
+                               "}\n",
+                               "gs_4_0");
+    ASSERT_TRUE(code);
+    GeometryShader *geometry = nullptr;
+    ASSERT_EQ(device->createGeometryShader(code, &geometry), Result::Ok);
+    keep(geometry);
+    PixelShader *tinted = pixelShader("struct G { float4 position : SV_Position; float4 tint : Tint; };\n"
+                                      "float4 main(G input) : SV_Target { return input.tint; }");
+    ASSERT_TRUE(tinted);
+
+    Texture2D *target = texture2D(8, 8, FormatR8G8B8A8Unorm, BindRenderTarget);
+    RenderTargetView *view = targetView(target);
+    const float black[4] = {0, 0, 0, 1};
+    context->clearRenderTargetView(view, black);
+    bindTarget(view, nullptr, 8, 8);
+    context->rsSetState(rasterizer(CullNone));
+    bindPositions({0.9f, 0.9f, 0.9f, -0.9f, 0.2f, 0.0f}, TopologyTriangleList);  // right half only
+    context->gsSetShader(geometry);
+    context->psSetShader(tinted);
+    context->draw(3, 0);
+    std::vector<unsigned char> pixels = readBack(target);
+    auto green = [&](unsigned x, unsigned y) { return pixels[(y * 8 + x) * 4 + 1]; };
+    EXPECT_EQ(green(1, 4), 255);  // mirrored into the left half
+    EXPECT_EQ(green(6, 4), 0);    // nothing where the vertex stage put it
+
+    // Unbinding the geometry stage draws the triangle where it was.
+    context->clearRenderTargetView(view, black);
+    context->gsSetShader(nullptr);
+    context->psSetShader(pixel);
+    context->draw(3, 0);
+    pixels = readBack(target);
+    EXPECT_EQ(pixels[(4 * 8 + 6) * 4], 255);
+    EXPECT_EQ(pixels[(4 * 8 + 1) * 4], 0);
+}
+
+}  // namespace
