@@ -203,7 +203,7 @@ unsigned Model::createRenderResources(RenderResourceMaker &maker) {
     }
     for (const DrawBatch &batch : batches) {
         if (batch.firstIndex > indexCount || batch.indexCount > indexCount - batch.firstIndex) {
-            showMessageBox("A draw batch reaches beyond the model's indices", "Error", MessageBoxIconError);
+            showError("A draw batch reaches beyond the model's indices");
             return 0;
         }
     }

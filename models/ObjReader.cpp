@@ -91,7 +91,7 @@ bool ObjParser::fail(const char *problem) {
 
 bool ObjParser::read(Model &model) {
     if (!parse()) {
-        showMessageBox(error.str(), "Error", MessageBoxIconError);
+        showError(error.str());
         return false;
     }
     handOver(model);

@@ -13,3 +13,6 @@ MessageBoxSink setMessageBoxSink(MessageBoxSink sink);
 
 // Waits until the box is dismissed; returns MessageBoxOk.
 int showMessageBox(const char *text, const char *caption, unsigned flags);
+
+// How every part of the program reports a failure: an error box with the caption "Error".
+inline void showError(const char *text) { showMessageBox(text, "Error", MessageBoxIconError); }

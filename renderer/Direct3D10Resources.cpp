@@ -3,7 +3,7 @@
 
 #include "platform/Device.h"
 #include "renderer/Direct3D10Tables.h"
-#include "renderer/ErrorMessage.h"
+#include "platform/MessageBox.h"
 
 #include <cmath>
 

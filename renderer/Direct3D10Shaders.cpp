@@ -5,7 +5,7 @@
 #include "platform/Device.h"
 #include "platform/ShaderCompiler.h"
 #include "platform/ShaderReflection.h"
-#include "renderer/ErrorMessage.h"
+#include "platform/MessageBox.h"
 #include "renderer/NameTable.h"
 #include "renderer/ShaderFile.h"
 

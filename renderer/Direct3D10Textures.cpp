@@ -4,7 +4,7 @@
 
 #include "images/Image.h"
 #include "platform/Device.h"
-#include "renderer/ErrorMessage.h"
+#include "platform/MessageBox.h"
 #include "renderer/TextureFormats.h"
 #include "renderer/TextureSubresources.h"
 #include "renderer/TextureViews.h"

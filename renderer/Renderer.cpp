@@ -1,7 +1,7 @@
 #include "renderer/Renderer.h"
 
 #include "models/TextBuffer.h"
-#include "renderer/ErrorMessage.h"
+#include "platform/MessageBox.h"
 #include "renderer/ShaderFile.h"
 
 #include <cstdio>

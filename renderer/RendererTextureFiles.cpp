@@ -2,7 +2,7 @@
 #include "renderer/Renderer.h"
 
 #include "images/Image.h"
-#include "renderer/ErrorMessage.h"
+#include "platform/MessageBox.h"
 
 #include <cstdio>
 

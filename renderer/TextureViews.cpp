@@ -1,7 +1,7 @@
 #include "renderer/TextureViews.h"
 
 #include "platform/Device.h"
-#include "renderer/ErrorMessage.h"
+#include "platform/MessageBox.h"
 
 namespace {
 
