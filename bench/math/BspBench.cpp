@@ -2,6 +2,7 @@
 // force on the same segments.
 #include "math/BspSplitter.h"
 #include "math/BspTree.h"
+#include "tests/math/RandomTriangles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,21 +14,6 @@ namespace {
 struct Segment {
     vec3 p0, p1;
 };
-
-// Random triangles of up to `size` units across, spread through a cube 2000 units wide.
-std::vector<BspTriangle> randomTriangles(int count, unsigned seed, float size = 300) {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> position(-1000, 1000), offset(-size / 2, size / 2);
-    std::vector<BspTriangle> triangles;
-    while (int(triangles.size()) < count) {
-        vec3 centre(position(random), position(random), position(random));
-        vec3 v[3];
-        for (vec3 &corner : v) corner = centre + vec3(offset(random), offset(random), offset(random));
-        if (length(cross(v[1] - v[0], v[2] - v[0])) < size * size / 1000) continue;
-        triangles.push_back(makeBspTriangle(v[0], v[1], v[2]));
-    }
-    return triangles;
-}
 
 // Camera-like moves of a few frames' worth of flight at 1000 units per second, each starting
 // anywhere (scattered) or where the previous one ended (a flight path, as the camera queries).

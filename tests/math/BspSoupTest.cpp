@@ -1,4 +1,5 @@
 // The BSP tree against brute force on a random soup of triangles.
+#include "RandomTriangles.h"
 #include "math/BspTree.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +14,8 @@ struct Soup {
     std::vector<BspTriangle> triangles;
     std::mt19937 random{20261221};
 
-    float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); }
-    vec3 point(float extent) { return vec3(uniform(-extent, extent), uniform(-extent, extent), uniform(-extent, extent)); }
-
-    explicit Soup(int count) {
-        while (int(triangles.size()) < count) {
-            vec3 centre = point(1000);
-            vec3 a = centre + point(150), b = centre + point(150), c = centre + point(150);
-            if (length(cross(b - a, c - a)) < 100) continue;  // keep slivers out of the input
-            triangles.push_back(makeBspTriangle(a, b, c));
-        }
-    }
+    vec3 point(float extent) { return randomPoint(random, extent); }
+    explicit Soup(int count) : triangles(randomTriangles(count, 20261221)) {}
 };
 
 float area(const BspTriangle &t) { return 0.5f * length(cross(t.v[1] - t.v[0], t.v[2] - t.v[0])); }
