@@ -245,6 +245,7 @@ TEST_F(OutputMergerTest, SampleMaskWritesOnlyTheSamplesItNames) {
     Texture2D *resolved = texture2D(2, 2, FormatR8G8B8A8Unorm, BindShaderResource);
     RenderTargetView *view = targetView(multisampled);
     bindTarget(view, nullptr, 2, 2);
+    // OpenGL applies the mask only while multisampling is on, as the renderer's multisampled states have it.
     context->rsSetState(rasterizer(true));
     struct Case {
         uint32_t mask;
