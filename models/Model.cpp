@@ -20,7 +20,8 @@ uint32_t spreadBits(uint32_t x) {
     return x;
 }
 
-// The hash of dedupStream: a key per value, one number per value.
+// Whether the hash that dedupStream numbers the values with, a key of components + 1 words per
+// value, fits in its 32-bit offsets.
 bool dedupHashFits(const VertexStream &stream) {
     return IndexHash::fits(stream.componentCount + 1, stream.valueCount / 8, stream.valueCount);
 }
