@@ -244,6 +244,7 @@ TEST(CameraCollision, StepsIntoTheWallsOfARoomEndInFrontOfThem) {
         {"free", vec3(300, 300, 300), vec3(350, 320, 310), vec3(350, 320, 310)},
     };
     for (bool twoBuilds : {false, true}) {
+        SCOPED_TRACE(twoBuilds ? "two builds" : "one build");
         BspTree tree;
         addCube(tree, vec3(0, 0, 0), 500, 5, true);
         if (twoBuilds) tree.build(3, 1, 0.001f);
@@ -253,9 +254,9 @@ TEST(CameraCollision, StepsIntoTheWallsOfARoomEndInFrontOfThem) {
         ASSERT_GE(countNodes(tree.getRoot()), 2 * 6 * 25 * 2);
         for (const Case &c : cases) {
             const vec3 end = moveWithCollision(tree, c.from, c.to);
-            EXPECT_NEAR(end.x, c.end.x, 1e-3f) << c.name << (twoBuilds ? ", two builds" : "");
-            EXPECT_NEAR(end.y, c.end.y, 1e-3f) << c.name << (twoBuilds ? ", two builds" : "");
-            EXPECT_NEAR(end.z, c.end.z, 1e-3f) << c.name << (twoBuilds ? ", two builds" : "");
+            EXPECT_NEAR(end.x, c.end.x, 1e-3f) << c.name;
+            EXPECT_NEAR(end.y, c.end.y, 1e-3f) << c.name;
+            EXPECT_NEAR(end.z, c.end.z, 1e-3f) << c.name;
         }
     }
 }
