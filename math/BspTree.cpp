@@ -149,18 +149,32 @@ BspTree::~BspTree() {
 }
 
 BspNode *BspTree::newNode() {
-    const unsigned blockSize = 1024;
     if (nodesLeftInBlock == 0) {
-        nodeBlocks.add(new BspNode[blockSize]);
-        nodesLeftInBlock = blockSize;
+        nodeBlocks.add(new BspNode[NodeBlockSize]);
+        nodesLeftInBlock = NodeBlockSize;
     }
-    BspNode *node = nodeBlocks[nodeBlocks.getCount() - 1] + (blockSize - nodesLeftInBlock--);
+    BspNode *node = nodeBlocks[nodeBlocks.getCount() - 1] + (NodeBlockSize - nodesLeftInBlock--);
     node->back = node->front = nullptr;
     return node;
 }
 
+// Empties the tree, putting the triangle of every node back into the list.
+void BspTree::moveNodesToList() {
+    for (unsigned b = 0; b < nodeBlocks.getCount(); b++) {
+        const bool last = b + 1 == nodeBlocks.getCount();
+        const unsigned used = last ? NodeBlockSize - nodesLeftInBlock : NodeBlockSize;
+        for (unsigned n = 0; n < used; n++) triangles.add(nodeBlocks[b][n].tri);
+        delete[] nodeBlocks[b];
+    }
+    nodeBlocks.release();
+    nodesLeftInBlock = 0;
+    root = nullptr;
+}
+
 void BspTree::build(int splitCost, int balanceCost, float epsilon) {
-    if (triangles.isEmpty() || root) return;
+    if (triangles.isEmpty()) return;
+    // Building again from the pieces rather than refusing keeps every triangle ever added a wall.
+    if (root) moveNodesToList();
     root = newNode();
     buildNode(root, triangles, SplitterCosts{splitCost, balanceCost, epsilon});
 }

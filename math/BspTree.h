@@ -1,4 +1,4 @@
-// The collision tree of the scene: triangles are added, the tree is built once, and it then answers
+// The collision tree of the scene: triangles are added, the tree is built, and it then answers
 // which triangle a movement segment hits first and how far to push a sphere out of the walls.
 #pragma once
 
@@ -17,7 +17,8 @@ public:
     void addTriangle(const vec3 &v0, const vec3 &v1, const vec3 &v2, void *data = nullptr);
 
     // Builds the tree from the added triangles and empties the list. With no triangles the tree
-    // stays empty and every query reports nothing.
+    // stays empty and every query reports nothing. Triangles added after a build take part in the
+    // next one, which builds the whole tree again from them and the pieces already in it.
     void build(int splitCost, int balanceCost, float epsilon);
 
     // The first crossing of the segment p0 -> p1 (dir = p1 - p0) with a triangle; hitPoint and
@@ -33,12 +34,14 @@ public:
 
 private:
     BspNode *newNode();
+    void moveNodesToList();
     void buildNode(BspNode *node, Array<BspTriangle> &list, const SplitterCosts &costs);
 
     Array<BspTriangle> triangles;
     BspNode *root = nullptr;
     // Nodes are taken from blocks in the order the build makes them, so a node and its back child
     // are neighbours in memory: queries walk down the tree with few cache misses.
+    static constexpr unsigned NodeBlockSize = 1024;
     Array<BspNode *> nodeBlocks;
     unsigned nodesLeftInBlock = 0;
 };

@@ -6,7 +6,8 @@
 
 class IndexHash {
 public:
-    // Room for maxEntries keys; a tableSize of 0 is taken as 1.
+    // Room for maxEntries keys; a tableSize of 0 is taken as 1. A table that fits() refuses holds no
+    // entries at all, so callers check first.
     IndexHash(unsigned keyLength, unsigned tableSize, unsigned maxEntries);
     IndexHash(const IndexHash &) = delete;
     IndexHash &operator=(const IndexHash &) = delete;
@@ -18,12 +19,20 @@ public:
 
     unsigned getCount() const { return count; }
 
+    // The key's bucket is hashKey % tableSize: a multiply-add per word, h := (h + word) * 2049, with
+    // 32-bit wrap-around.
+    static uint32_t hashKey(const uint32_t *key, unsigned keyLength);
+    // Whether the storage of such a table stays within the reach of the 32-bit references.
+    static bool fits(unsigned keyLength, unsigned tableSize, unsigned maxEntries);
+
     static constexpr uint32_t NoIndex = 0xFFFFFFFFu;
 
 private:
     // An entry is [offset of its key, next entry in the bucket, its number, key words...]; references
     // are word offsets into the storage block, NoIndex for none.
     enum { KeyField, NextField, NumberField, HeaderWords };
+
+    static uint64_t storageWords(unsigned keyLength, unsigned tableSize, unsigned maxEntries);
 
     uint32_t keyLength;
     uint32_t count = 0;

@@ -20,6 +20,14 @@ uint32_t spreadBits(uint32_t x) {
     return x;
 }
 
+// Whether the hash that dedupStream numbers the values with, a key of components + 1 words per
+// value, fits in its 32-bit offsets.
+bool dedupHashFits(const VertexStream &stream) {
+    return IndexHash::fits(stream.componentCount + 1, stream.valueCount / 8, stream.valueCount);
+}
+
+const char *const TooLargeToMerge = "The model is too large to merge its vertices";
+
 }  // namespace
 
 void Model::appendStream(float *values, uint32_t *indices, unsigned valueCount, unsigned componentCount, int type) {
@@ -62,9 +70,14 @@ void Model::scaleFirstStream(const float *factors) {
     }
 }
 
-void Model::dedupStream(unsigned streamNumber) {
-    if (streamNumber >= streams.getCount() || streams[streamNumber].deduplicated) return;
+bool Model::dedupStream(unsigned streamNumber) {
+    if (streamNumber >= streams.getCount()) return false;
     VertexStream &stream = streams[streamNumber];
+    if (stream.deduplicated) return true;
+    if (!dedupHashFits(stream)) {
+        showError(TooLargeToMerge);
+        return false;
+    }
     const unsigned components = stream.componentCount;
 
     // A value's key is its components' bits, with both zeros as one, plus a last word that makes every
@@ -96,12 +109,20 @@ void Model::dedupStream(unsigned streamNumber) {
     stream.deduplicated = true;
     std::free(remap);
     std::free(key);
+    return true;
 }
 
 unsigned Model::unifyVertices(const unsigned *streamNumbers, unsigned streamCount, float **outputs,
                               uint32_t **indices, bool separate) {
     for (unsigned j = 0; j < streamCount; j++) {
         if (streamNumbers[j] >= streams.getCount()) return 0;
+    }
+    // Everything is checked before the first stream is deduplicated, so a refusal changes nothing.
+    bool fits = IndexHash::fits(streamCount, indexCount / 8, indexCount);
+    for (unsigned j = 0; j < streamCount; j++) fits = fits && dedupHashFits(streams[streamNumbers[j]]);
+    if (!fits) {
+        showError(TooLargeToMerge);
+        return 0;
     }
     const unsigned vertexSize = componentTotal(streamNumbers, streamCount);
     for (unsigned j = 0; j < streamCount; j++) dedupStream(streamNumbers[j]);
@@ -149,6 +170,10 @@ unsigned Model::unifyVertices(const unsigned *streamNumbers, unsigned streamCoun
 bool Model::addFaceFrames() {
     const int p = streamOfType(AttributePosition), t = streamOfType(AttributeTexcoord);
     if (p < 0 || t < 0) return false;
+    if (!dedupHashFits(streams[unsigned(p)]) || !dedupHashFits(streams[unsigned(t)])) {
+        showError(TooLargeToMerge);
+        return false;
+    }
     dedupStream(unsigned(p));
     dedupStream(unsigned(t));
     const VertexStream &positions = streams[unsigned(p)];
@@ -215,6 +240,8 @@ unsigned Model::createRenderResources(RenderResourceMaker &maker) {
     uint32_t *corners;
     const unsigned vertexCount = unifyVertices(everyStream, streamCount, &vertices, &corners, false);
     std::free(everyStream);
+    // Corners always make at least one vertex: none means a refusal, which allocated nothing.
+    if (indexCount > 0 && vertexCount == 0) return 0;
 
     for (DrawBatch &batch : batches) {
         uint32_t lowest = 0xFFFFFFFFu, highest = 0;

@@ -31,20 +31,23 @@ public:
     void scaleFirstStream(const float *factors);
 
     // Merges equal values of the stream (compared as floats, so -0 equals +0 and NaN equals nothing),
-    // numbering them in order of first use, and remaps its indices. Does nothing the second time, nor
-    // for a stream that doesn't exist.
-    void dedupStream(unsigned streamNumber);
+    // numbering them in order of first use, and remaps its indices. Does nothing the second time.
+    // False for a stream that doesn't exist and, with an error shown and the stream unchanged, for
+    // one with too much data to number.
+    bool dedupStream(unsigned streamNumber);
 
     // Deduplicates the listed streams, then gives every distinct combination of their indices at a
     // corner one vertex, numbered in order of first use. Interleaved, outputs[0] receives the vertices
     // with the listed streams' values one after another; separate, outputs[j] receives stream j's
     // values. *indices receives one vertex number per corner. The caller frees all of them. Returns the
-    // vertex count; 0 with nothing allocated for a stream number that doesn't exist.
+    // vertex count; 0 with nothing allocated and the model unchanged for a stream number that doesn't
+    // exist or, with an error shown, for a model with too much data to number.
     unsigned unifyVertices(const unsigned *streamNumbers, unsigned streamCount, float **outputs, uint32_t **indices,
                            bool separate);
 
     // Appends flat per-triangle tangent, binormal and normal streams, computed from the first position
-    // and texture-coordinate streams; false, with the model unchanged, when either is missing.
+    // and texture-coordinate streams; false, with the model unchanged, when either is missing or
+    // can't be deduplicated.
     bool addFaceFrames();
 
     // Makes the model drawable: unifies all streams interleaved (the first time) and has the maker

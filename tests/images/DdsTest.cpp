@@ -169,6 +169,49 @@ TEST(Dds, UncompressedFormatsChosenByBitCountAndMasks) {
     }
 }
 
+TEST(Dds, Dx10FilesNameTheirFormatByDxgiCode) {
+    // The DXGI_FORMAT values of the published format list, and the bytes of a 4x4 image in each.
+    const struct {
+        uint32_t dxgi;
+        const char *name;
+        PixelFormat format;
+        size_t bytes;
+    } accepted[] = {
+        {2, "R32G32B32A32_FLOAT", PixelFormat::RGBA32F, 256}, {6, "R32G32B32_FLOAT", PixelFormat::RGB32F, 192},
+        {10, "R16G16B16A16_FLOAT", PixelFormat::RGBA16F, 128}, {11, "R16G16B16A16_UNORM", PixelFormat::RGBA16, 128},
+        {16, "R32G32_FLOAT", PixelFormat::RG32F, 128},         {24, "R10G10B10A2_UNORM", PixelFormat::RGB10A2, 64},
+        {26, "R11G11B10_FLOAT", PixelFormat::RG11B10F, 64},    {28, "R8G8B8A8_UNORM", PixelFormat::RGBA8, 64},
+        {34, "R16G16_FLOAT", PixelFormat::RG16F, 64},          {35, "R16G16_UNORM", PixelFormat::RG16, 64},
+        {41, "R32_FLOAT", PixelFormat::R32F, 64},              {49, "R8G8_UNORM", PixelFormat::RG8, 32},
+        {54, "R16_FLOAT", PixelFormat::R16F, 32},              {56, "R16_UNORM", PixelFormat::R16, 32},
+        {61, "R8_UNORM", PixelFormat::R8, 16},                 {67, "R9G9B9E5_SHAREDEXP", PixelFormat::RGB9E5, 64},
+        {71, "BC1_UNORM", PixelFormat::DXT1, 8},               {74, "BC2_UNORM", PixelFormat::DXT3, 16},
+        {77, "BC3_UNORM", PixelFormat::DXT5, 16},              {80, "BC4_UNORM", PixelFormat::ATI1N, 8},
+        {83, "BC5_UNORM", PixelFormat::ATI2N, 16},
+    };
+    // A 2D texture: DXGI format, resource dimension 3, no flags, array size 1, reserved.
+    auto dx10File = [](uint32_t dxgi, const Bytes &pixels) {
+        Bytes file = ddsHeader(4, 4, 0, 0x30315844, 0, 0, 0, 0);  // "DX10"
+        for (uint32_t word : {dxgi, 3u, 0u, 1u, 0u}) put32(file, word);
+        putBytes(file, pixels);
+        return file;
+    };
+    for (const auto &c : accepted) {
+        const Bytes pixels = pattern(c.bytes, c.dxgi);
+        Image image;
+        ASSERT_TRUE(image.readDds(writeFile("dx10.dds", dx10File(c.dxgi, pixels)).c_str())) << c.name;
+        EXPECT_EQ(image.getFormat(), c.format) << c.name;
+        EXPECT_EQ(image.getWidth(), 4) << c.name;
+        EXPECT_EQ(image.getHeight(), 4) << c.name;
+        EXPECT_EQ(pixelsOf(image), pixels) << c.name;
+    }
+    // Typeless, sRGB and blue-first neighbours of accepted codes, and a later block format.
+    for (uint32_t dxgi : {0u, 1u, 27u, 29u, 72u, 87u, 98u}) {
+        Image image;
+        EXPECT_FALSE(image.readDds(writeFile("dx10.dds", dx10File(dxgi, Bytes(256))).c_str())) << dxgi;
+    }
+}
+
 TEST(Dds, SkipMipLevelsKeepsTheFirstLevelOfEveryFace) {
     const Image cube = patterned(PixelFormat::RGBA8, 512, 512, 0, true);
     ASSERT_EQ(cube.getMipLevelCount(), 10);

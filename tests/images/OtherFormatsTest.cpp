@@ -160,6 +160,8 @@ TEST(Qtex, CompressedBlocksAreStoredFieldByField) {
         Image image;
         ASSERT_TRUE(readNamed(image, "blocks.qtex", file));
         EXPECT_EQ(image.getFormat(), format);
+        EXPECT_EQ(image.getWidth(), 8);
+        EXPECT_EQ(image.getHeight(), 4);
         EXPECT_EQ(pixelsOf(image), blocks);
     }
 }
@@ -224,6 +226,28 @@ TEST(Hdr, FlatAndRunLengthScanlines) {
     EXPECT_EQ(pixelsOf(image), expected);
     expectTruncationsRefused("codedcut.hdr", coded);
 
+    // The longest literal, 128 bytes, and runs of 127 and 1.
+    Bytes longest;
+    putText(longest, "#?RADIANCE\n\n-Y 1 +X 128\n");
+    putBytes(longest, {2, 2, 0, 128, 128});
+    Bytes longestPixels;
+    for (int x = 0; x < 128; x++) {
+        put8(longest, x);
+        putBytes(longestPixels, {uint8_t(x), 1, 2, 3});
+    }
+    for (uint8_t component : {1, 2, 3}) putBytes(longest, {128 + 127, component, 129, component});
+    ASSERT_TRUE(readNamed(image, "longest.hdr", longest));
+    EXPECT_EQ(pixelsOf(image), longestPixels);
+
+    // Wide enough for run-length scanlines, but only the first marker byte is 2: flat.
+    Bytes oneMarker;
+    putText(oneMarker, "#?RADIANCE\n\n-Y 1 +X 8\n");
+    Bytes oneMarkerPixels = pattern(32);
+    oneMarkerPixels[0] = 2, oneMarkerPixels[1] = 5;
+    putBytes(oneMarker, oneMarkerPixels);
+    ASSERT_TRUE(readNamed(image, "onemarker.hdr", oneMarker));
+    EXPECT_EQ(pixelsOf(image), oneMarkerPixels);
+
     auto withData = [&](const Bytes &data) {
         Bytes file;
         putText(file, "#?RADIANCE\n\n-Y 1 +X 8\n");
@@ -278,6 +302,19 @@ TEST(Tga, RowsPixelDepthsAndColourMaps) {
     EXPECT_EQ(image.getFormat(), PixelFormat::RGB8);
     EXPECT_EQ(pixelsOf(image), (Bytes{60, 50, 40, 30, 20, 10, 60, 50, 40}));
 
+    // A map whose first entry is number 5, with 32-bit entries (blue, green, red, alpha).
+    Bytes offsetMap = tgaHeader(0, 1, 1, 2, 32, 2, 1, 8);
+    offsetMap[3] = 5;
+    putBytes(offsetMap, {10, 20, 30, 40, 50, 60, 70, 80, 6, 5});
+    ASSERT_TRUE(readNamed(image, "offsetmap.tga", offsetMap));
+    EXPECT_EQ(pixelsOf(image), (Bytes{70, 60, 50, 30, 20, 10}));
+
+    // The longest packet, a run of 128.
+    Bytes longRun = tgaHeader(0, 0, 11, 0, 0, 16, 8, 8);
+    putBytes(longRun, {0xFF, 7});
+    ASSERT_TRUE(readNamed(image, "longrun.tga", longRun));
+    EXPECT_EQ(pixelsOf(image), Bytes(128, 7));
+
     // Packets may cross rows: a run of 3 then one literal fill a 2x2 picture.
     Bytes grey = tgaHeader(0, 0, 11, 0, 0, 2, 2, 8);
     putBytes(grey, {0x82, 7, 0x00, 9});
@@ -290,6 +327,10 @@ TEST(Tga, RowsPixelDepthsAndColourMaps) {
     putBytes(pastTheEnd, {0x84, 7});
     Bytes indexOutsideMap = tgaHeader(0, 1, 1, 2, 24, 1, 1, 8);
     putBytes(indexOutsideMap, {1, 2, 3, 4, 5, 6, 2});
+    Bytes indexBelowMap = offsetMap;
+    indexBelowMap.back() = 4;
+    Bytes noMap = tgaHeader(0, 0, 1, 2, 24, 1, 1, 8);
+    putBytes(noMap, {1, 2, 3, 4, 5, 6, 0});
     Bytes mapPastTheFile = tgaHeader(0, 1, 1, 256, 24, 1, 1, 8);
     putBytes(mapPastTheFile, Bytes(10));
     Bytes huffman = tgaHeader(0, 0, 32, 0, 0, 1, 1, 8);
@@ -302,6 +343,8 @@ TEST(Tga, RowsPixelDepthsAndColourMaps) {
     putBytes(tinyClaimsHuge, {0xFF, 1, 2, 3, 4});
     expectAllRefused("bad.tga", {{"run past the picture", pastTheEnd},
                                  {"index outside the map", indexOutsideMap},
+                                 {"index below the map's first entry", indexBelowMap},
+                                 {"colour-mapped without a map", noMap},
                                  {"map past the file", mapPastTheFile},
                                  {"unknown image type", huffman},
                                  {"15-bit pixels", depth15},
@@ -314,9 +357,13 @@ TEST(Bmp, PaddedRowsPalettesAndRefusals) {
     Bytes rgb = bmpHeader(3, 2, 24);
     putBytes(rgb, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0});
     Image image;
+    const Bytes rgbPixels = {13, 12, 11, 16, 15, 14, 19, 18, 17, 3, 2, 1, 6, 5, 4, 9, 8, 7};
     ASSERT_TRUE(readNamed(image, "rgb.bmp", rgb));
     EXPECT_EQ(image.getFormat(), PixelFormat::RGB8);
-    EXPECT_EQ(pixelsOf(image), (Bytes{13, 12, 11, 16, 15, 14, 19, 18, 17, 3, 2, 1, 6, 5, 4, 9, 8, 7}));
+    EXPECT_EQ(pixelsOf(image), rgbPixels);
+    // The last row may lack its padding.
+    ASSERT_TRUE(readNamed(image, "unpadded.bmp", Bytes(rgb.begin(), rgb.end() - 3)));
+    EXPECT_EQ(pixelsOf(image), rgbPixels);
 
     // 4 wide needs no padding; a negative height stores rows top to bottom.
     Bytes wide = bmpHeader(4, -1, 24);
@@ -345,6 +392,9 @@ TEST(Bmp, PaddedRowsPalettesAndRefusals) {
     Bytes oddMasks = bmpHeader(1, 1, 32, 3);
     put32(oddMasks, 0xFF), put32(oddMasks, 0xFF00), put32(oddMasks, 0xFF0000);
     putBytes(oddMasks, Bytes(4));
+    Bytes redHigh = bmpHeader(1, 1, 32, 3);
+    put32(redHigh, 0xFF000000), put32(redHigh, 0xFF00), put32(redHigh, 0xFF);
+    putBytes(redHigh, Bytes(4));
     Bytes tooManyColours = bmpHeader(1, 1, 8, 0, 300);
     putBytes(tooManyColours, Bytes(1300));
     Bytes notBm = rgb;
@@ -354,6 +404,8 @@ TEST(Bmp, PaddedRowsPalettesAndRefusals) {
     expectAllRefused("bad.bmp", {{"16 bits", words},
                                  {"compressed 8 bits", runLength},
                                  {"unusual bit fields", oddMasks},
+                                 {"red bits in the top byte", redHigh},
+                                 {"palette cut short", Bytes(indexed.begin(), indexed.begin() + 58)},
                                  {"more than 256 colours", tooManyColours},
                                  {"no BM", notBm},
                                  {"pixel offset past the end", offsetPastEnd},
@@ -366,10 +418,19 @@ TEST(Pcx, IndexedAndThreePlaneRows) {
     putBytes(planes, {1, 2, 3, 0, 0xC4, 4, 7, 8, 9, 0});      // row 0: red, green (a run of 4), blue
     putBytes(planes, {0xC8, 100, 0xC4, 200});                  // row 1: red and green as one run, blue a run
     Image image;
+    const Bytes planePixels = {1, 4, 7, 2, 4, 8, 3, 4, 9, 100, 100, 200, 100, 100, 200, 100, 100, 200};
     ASSERT_TRUE(readNamed(image, "planes.pcx", planes));
     EXPECT_EQ(image.getFormat(), PixelFormat::RGB8);
-    EXPECT_EQ(pixelsOf(image), (Bytes{1, 4, 7, 2, 4, 8, 3, 4, 9, 100, 100, 200, 100, 100, 200, 100, 100, 200}));
+    EXPECT_EQ(pixelsOf(image), planePixels);
     expectTruncationsRefused("planescut.pcx", planes);
+
+    // The same picture as a window from (2, 1) to (4, 2).
+    Bytes window = planes;
+    window[4] = 2, window[8] = 4, window[6] = 1, window[10] = 2;
+    ASSERT_TRUE(readNamed(image, "window.pcx", window));
+    EXPECT_EQ(image.getWidth(), 3);
+    EXPECT_EQ(image.getHeight(), 2);
+    EXPECT_EQ(pixelsOf(image), planePixels);
 
     // Indexed 2x1 with 2-byte rows and the palette at the end of the file.
     Bytes indexed = pcxHeader(2, 1, 1, 2);
@@ -383,10 +444,14 @@ TEST(Pcx, IndexedAndThreePlaneRows) {
 
     Bytes emptyRun = pcxHeader(2, 1, 3, 2);
     putBytes(emptyRun, {0xC0, 5, 0xC6, 1});
+    Bytes emptyRunThatFits = pcxHeader(2, 1, 3, 2);
+    putBytes(emptyRunThatFits, {0xC0, 5, 0xC4, 1});
     Bytes pastTheEnd = pcxHeader(2, 1, 3, 2);
     putBytes(pastTheEnd, {0xC7, 1});
     Bytes shortLines = pcxHeader(4, 1, 3, 2);
     putBytes(shortLines, {0xC6, 1});
+    Bytes lineOneShort = pcxHeader(4, 1, 3, 3);
+    putBytes(lineOneShort, {0xC9, 1});
     Bytes fourBits = pcxHeader(2, 1, 1, 2);
     fourBits[3] = 4;
     putBytes(fourBits, Bytes(800));
@@ -398,8 +463,10 @@ TEST(Pcx, IndexedAndThreePlaneRows) {
     Bytes tinyClaimsHuge = pcxHeader(65535, 65535, 3, 65535);
     putBytes(tinyClaimsHuge, {0xFF, 1});
     expectAllRefused("bad.pcx", {{"run of 0", emptyRun},
+                                 {"run of 0 where a literal 192 would fit", emptyRunThatFits},
                                  {"run past the picture", pastTheEnd},
                                  {"plane rows shorter than the width", shortLines},
+                                 {"plane rows one byte short", lineOneShort},
                                  {"4 bits per pixel", fourBits},
                                  {"8 bit planes", bitPlanes},
                                  {"no room for the palette", noPalette},

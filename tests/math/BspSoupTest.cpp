@@ -84,33 +84,91 @@ TEST(BspSoup, SegmentHitsAgreesWithBruteForce) {
     EXPECT_GT(hits, 300);  // the soup is dense enough for the comparison to mean something
 }
 
-TEST(BspSoup, PiecesOfEachTriangleCoverItExactlyOnce) {
-    Soup soup(2000);
+TEST(BspSoup, PushSphereOutAgreesWithBruteForce) {
+    Soup soup(3000);
     BspTree tree;
-    // Each triangle carries its position in the soup, which its pieces inherit.
-    for (size_t k = 0; k < soup.triangles.size(); k++) {
-        const BspTriangle &t = soup.triangles[k];
-        tree.addTriangle(t.v[0], t.v[1], t.v[2], reinterpret_cast<void *>(k));
-    }
+    for (const BspTriangle &t : soup.triangles) tree.addTriangle(t.v[0], t.v[1], t.v[2]);
     tree.build(3, 1, 0.001f);
-    EXPECT_TRUE(tree.getTriangles().isEmpty());
+    const float radius = 35;
 
-    std::vector<BspTriangle> pieces;
-    collectPieces(tree.getRoot(), pieces);
-    ASSERT_GT(pieces.size(), soup.triangles.size() + 500);  // plenty were split
-
-    std::vector<double> covered(soup.triangles.size(), 0);
-    for (const BspTriangle &piece : pieces) {
-        size_t k = reinterpret_cast<size_t>(piece.data);
-        ASSERT_LT(k, soup.triangles.size());
-        const BspTriangle &t = soup.triangles[k];
-        for (const vec3 &v : piece.v) {
-            EXPECT_LT(std::fabs(t.distance(v)), 1e-2f) << "triangle " << k;
-            EXPECT_GT(insideMargin(t, v), -1e-2f) << "triangle " << k;
+    // The triangles other than `ignored` that the sphere at the centre penetrates; `grazing` when
+    // some triangle's verdict is decided by rounding.
+    auto contacts = [&](const vec3 &centre, const BspTriangle *ignored, bool &grazing) {
+        std::vector<const BspTriangle *> found;
+        for (const BspTriangle &t : soup.triangles) {
+            if (&t == ignored) continue;
+            const float d = std::fabs(t.distance(centre)), margin = insideMargin(t, centre);
+            if ((std::fabs(d - radius) < 1e-2f && margin > -1e-2f) || (d < radius + 1e-2f && std::fabs(margin) < 1e-2f))
+                grazing = true;
+            if (d < radius && t.isInside(centre)) found.push_back(&t);
         }
-        covered[k] += area(piece);
+        return found;
+    };
+
+    std::uniform_int_distribution<size_t> anyTriangle(0, soup.triangles.size() - 1);
+    std::uniform_real_distribution<float> unit(0, 1), offset(-50, 50);
+    int pushes = 0, compared = 0;
+    for (int i = 0; i < 2000; i++) {
+        // A centre on either side of a triangle, near enough to it for a push most of the time.
+        const BspTriangle &near = soup.triangles[anyTriangle(soup.random)];
+        float a = unit(soup.random), b = unit(soup.random);
+        if (a + b > 1) a = 1 - a, b = 1 - b;
+        const vec3 centre = near.v[0] + (near.v[1] - near.v[0]) * a + (near.v[2] - near.v[0]) * b +
+                            near.plane.xyz() * offset(soup.random);
+
+        // Where one triangle pushes and nothing touches the sphere after, the result is that push,
+        // whatever order the triangles are visited in.
+        bool grazing = false;
+        const std::vector<const BspTriangle *> before = contacts(centre, nullptr, grazing);
+        if (grazing || before.size() > 1) continue;
+        vec3 expected = centre;
+        if (!before.empty()) {
+            expected += before[0]->plane.xyz() * (radius - before[0]->distance(centre));
+            if (!contacts(expected, before[0], grazing).empty() || grazing) continue;
+        }
+        compared++;
+        pushes += !before.empty();
+
+        vec3 pushed = centre;
+        EXPECT_EQ(tree.pushSphereOut(pushed, radius), !before.empty()) << "centre " << i;
+        EXPECT_LT(length(pushed - expected), 1e-2f) << "centre " << i;
     }
-    for (size_t k = 0; k < soup.triangles.size(); k++) {
-        EXPECT_NEAR(covered[k], area(soup.triangles[k]), 1e-4 * area(soup.triangles[k])) << "triangle " << k;
+    EXPECT_GT(compared, 1000);
+    EXPECT_GT(pushes, 700);
+}
+
+TEST(BspSoup, PiecesOfEachTriangleCoverItExactlyOnce) {
+    // Built at once, or from half the soup and then again with the other half added.
+    for (bool twoBuilds : {false, true}) {
+        SCOPED_TRACE(twoBuilds ? "two builds" : "one build");
+        Soup soup(2000);
+        BspTree tree;
+        // Each triangle carries its position in the soup, which its pieces inherit.
+        for (size_t k = 0; k < soup.triangles.size(); k++) {
+            const BspTriangle &t = soup.triangles[k];
+            tree.addTriangle(t.v[0], t.v[1], t.v[2], reinterpret_cast<void *>(k));
+            if (twoBuilds && k == soup.triangles.size() / 2) tree.build(3, 1, 0.001f);
+        }
+        tree.build(3, 1, 0.001f);
+        EXPECT_TRUE(tree.getTriangles().isEmpty());
+
+        std::vector<BspTriangle> pieces;
+        collectPieces(tree.getRoot(), pieces);
+        ASSERT_GT(pieces.size(), soup.triangles.size() + 500);  // plenty were split
+
+        std::vector<double> covered(soup.triangles.size(), 0);
+        for (const BspTriangle &piece : pieces) {
+            size_t k = reinterpret_cast<size_t>(piece.data);
+            ASSERT_LT(k, soup.triangles.size());
+            const BspTriangle &t = soup.triangles[k];
+            for (const vec3 &v : piece.v) {
+                EXPECT_LT(std::fabs(t.distance(v)), 1e-2f) << "triangle " << k;
+                EXPECT_GT(insideMargin(t, v), -1e-2f) << "triangle " << k;
+            }
+            covered[k] += area(piece);
+        }
+        for (size_t k = 0; k < soup.triangles.size(); k++) {
+            EXPECT_NEAR(covered[k], area(soup.triangles[k]), 1e-4 * area(soup.triangles[k])) << "triangle " << k;
+        }
     }
 }

@@ -17,6 +17,32 @@ BspTriangle facingUp(float x0, float y0, float x1, float y1, float height) {
 
 int countNodes(const BspNode *node) { return node ? 1 + countNodes(node->back) + countNodes(node->front) : 0; }
 
+// The six faces of a cube, each a grid of n x n squares of two triangles, facing into the cube (the
+// walls of a room) or out of it (a pillar).
+void addCube(BspTree &tree, const vec3 &centre, float half, int n, bool facingIn) {
+    const vec3 axes[3] = {vec3(1, 0, 0), vec3(0, 1, 0), vec3(0, 0, 1)};
+    for (int a = 0; a < 3; a++) {
+        for (float side : {-1.0f, 1.0f}) {
+            const vec3 u = axes[(a + 1) % 3] * (2 * half / float(n)), w = axes[(a + 2) % 3] * (2 * half / float(n));
+            const vec3 origin = centre + axes[a] * (side * half) - (u + w) * (float(n) / 2);
+            // (u, w) winds towards +axes[a].
+            const bool windBack = (side > 0) == facingIn;
+            for (int i = 0; i < n; i++) {
+                for (int j = 0; j < n; j++) {
+                    const vec3 p = origin + u * float(i) + w * float(j);
+                    if (windBack) {
+                        tree.addTriangle(p, p + u + w, p + u);
+                        tree.addTriangle(p, p + w, p + u + w);
+                    } else {
+                        tree.addTriangle(p, p + u, p + u + w);
+                        tree.addTriangle(p, p + u + w, p + w);
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 TEST(BspTriangle, PlaneAndEdgePlanesFollowTheWinding) {
@@ -194,4 +220,43 @@ TEST(CameraCollision, StopsInFrontOfTheWallAndKeepsTheRadius) {
     EXPECT_EQ(free, vec3(10, 20, 200));
     vec3 grazing = moveWithCollision(tree, vec3(0, 0, 300), vec3(0, 0, 20));
     EXPECT_FLOAT_EQ(grazing.z, CameraCollisionRadius);
+}
+
+TEST(CameraCollision, StepsIntoTheWallsOfARoomEndInFrontOfThem) {
+    // A room 1000 units wide around a pillar 200 wide, each face 5 x 5 squares: a tree of many
+    // nodes, with walls in front of and behind the pillar's planes. Built at once, or built with the
+    // room and then again after the pillar was added.
+    struct Case {
+        const char *name;
+        vec3 from, to, end;
+    } cases[] = {
+        {"through a wall", vec3(400, 7, 13), vec3(600, 7, 13), vec3(465, 7, 13)},
+        {"through the opposite wall", vec3(-300, 7, 13), vec3(-520, 7, 13), vec3(-465, 7, 13)},
+        {"through the ceiling", vec3(7, 13, 300), vec3(7, 13, 900), vec3(7, 13, 465)},
+        {"into a corner", vec3(400, 400, 13), vec3(700, 650, 13), vec3(465, 465, 13)},
+        // Within the radius of a plane of the pillar, pushed by a wall behind that plane.
+        {"through a wall, level with the pillar's top", vec3(-400, 7, 90), vec3(-520, 7, 90), vec3(-465, 7, 90)},
+        {"through the ceiling, beside the pillar", vec3(7, 90, 400), vec3(7, 90, 520), vec3(7, 90, 465)},
+        {"short of a wall, within the radius", vec3(300, 7, 13), vec3(480, 7, 13), vec3(465, 7, 13)},
+        {"along a wall, within the radius", vec3(480, -250, 13), vec3(480, 250, 13), vec3(465, 250, 13)},
+        {"into the pillar", vec3(300, 7, 13), vec3(50, 7, 13), vec3(135, 7, 13)},
+        {"through the pillar and beyond", vec3(300, 7, 13), vec3(-300, 7, 13), vec3(135, 7, 13)},
+        {"free", vec3(300, 300, 300), vec3(350, 320, 310), vec3(350, 320, 310)},
+    };
+    for (bool twoBuilds : {false, true}) {
+        SCOPED_TRACE(twoBuilds ? "two builds" : "one build");
+        BspTree tree;
+        addCube(tree, vec3(0, 0, 0), 500, 5, true);
+        if (twoBuilds) tree.build(3, 1, 0.001f);
+        addCube(tree, vec3(0, 0, 0), 100, 5, false);
+        tree.build(3, 1, 0.001f);
+        ASSERT_TRUE(tree.getTriangles().isEmpty());
+        ASSERT_GE(countNodes(tree.getRoot()), 2 * 6 * 25 * 2);
+        for (const Case &c : cases) {
+            const vec3 end = moveWithCollision(tree, c.from, c.to);
+            EXPECT_NEAR(end.x, c.end.x, 1e-3f) << c.name;
+            EXPECT_NEAR(end.y, c.end.y, 1e-3f) << c.name;
+            EXPECT_NEAR(end.z, c.end.z, 1e-3f) << c.name;
+        }
+    }
 }

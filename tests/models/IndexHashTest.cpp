@@ -43,14 +43,33 @@ TEST(IndexHash, EveryKeyIsFoundAgainWhateverTheBucketCount) {
     }
 }
 
-TEST(IndexHash, HashIsMultiplyAddPerWord) {
-    // (1, 2) hashes to 2051 * 2049 = 4202499, bucket 3 of 16; so does any key with that hash.
-    // Keys 3 and 19 (3 * 2049 and 19 * 2049 mod 16 are both 3) share bucket 3 with it.
+TEST(IndexHash, HashIsMultiplyAddPerWordInKeyOrder) {
+    // h := (h + word) * 2049 mod 2^32: every word counts, in order, and the result wraps.
+    const struct {
+        std::vector<uint32_t> key;
+        uint32_t hash;
+    } cases[] = {
+        {{1, 2}, 4202499},  // 2051 * 2049
+        {{2, 1}, 8398851},
+        {{2}, 4098},
+        {{3}, 6147},
+        {{0xFFFFFFFF}, 4294965247},
+        {{1, 2, 3}, 20992006},
+        {{7, 0}, 29388807},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(IndexHash::hashKey(c.key.data(), unsigned(c.key.size())), c.hash) << "key of " << c.key.size()
+                                                                                     << " words from " << c.key[0];
+    }
+}
+
+TEST(IndexHash, KeysOfTheSameBucketAreAllFound) {
+    // Keys 3 and 19 share bucket 3 of 16; 4 is in another one.
     IndexHash hash(1, 16, 8);
     uint32_t index;
     const uint32_t k3 = 3, k19 = 19, k4 = 4;
-    EXPECT_EQ((3u * 2049u) % 16u, 3u);
-    EXPECT_EQ(((1u + 0u) * 2049u + 2u) * 2049u % 16u, 3u);
+    ASSERT_EQ(IndexHash::hashKey(&k3, 1) % 16, 3u);
+    ASSERT_EQ(IndexHash::hashKey(&k19, 1) % 16, 3u);
     EXPECT_FALSE(hash.findOrAdd(&k3, index));
     EXPECT_FALSE(hash.findOrAdd(&k19, index));
     EXPECT_FALSE(hash.findOrAdd(&k4, index));
@@ -71,4 +90,25 @@ TEST(IndexHash, FullTableRefusesNewKeysButFindsOldOnes) {
     EXPECT_EQ(hash.getCount(), 2u);
     EXPECT_TRUE(hash.findOrAdd(&b, index));
     EXPECT_EQ(index, 1u);
+}
+
+TEST(IndexHash, FitsOnlyWhatThirtyTwoBitOffsetsReach) {
+    // A table takes max(tableSize, 1) + maxEntries * (keyLength + 3) words, each of which needs an
+    // offset below 2^32 - 1.
+    const struct {
+        unsigned keyLength, tableSize, maxEntries;
+        bool fits;
+    } cases[] = {
+        {2, 1000, 8000, true},
+        {1, 3, 0x3FFFFFFF, true},               // 2^32 - 1 words, the last at offset 2^32 - 2
+        {1, 4, 0x3FFFFFFF, false},              // one word more
+        {1, 0, 0x40000000, false},              // 2^32 + 1 words
+        {4093, 0, 1 << 20, false},              // exactly 2^32 words of entries
+        {0xFFFFFFFE, 0, 1, false},              // the key length alone is beyond reach
+        {0, 0xFFFFFFFF, 0, true},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(IndexHash::fits(c.keyLength, c.tableSize, c.maxEntries), c.fits)
+            << c.keyLength << " words, " << c.tableSize << " buckets, " << c.maxEntries << " entries";
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using testing::ElementsAre;
@@ -299,6 +300,46 @@ TEST(Model, BatchBeyondTheIndicesIsRefused) {
     EXPECT_EQ(model.createRenderResources(maker), 0u);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: A draw batch reaches beyond the model's indices\n");
     EXPECT_EQ(maker.calls, 0);
+}
+
+TEST(Model, TooMuchDataToNumberIsRefusedWithTheModelUnchanged) {
+    // The hashes that number values and vertices address their storage with 32-bit word offsets.
+    const std::string message = "Error: The model is too large to merge its vertices\n";
+    auto refusedWithMessage = [&](auto operation) {
+        testing::internal::CaptureStderr();
+        const bool refused = !operation();
+        return refused && testing::internal::GetCapturedStderr() == message;
+    };
+
+    // Values of 2^26 components: 64 keys of that length are beyond reach. Nothing is read before the
+    // refusal, so the stream claims more values than it holds.
+    Model wide;
+    wide.setIndexCount(64);
+    wide.appendStream(allocateArray<float>(1), nullptr, 64, 1u << 26, AttributePosition);
+    addStream(wide, {0, 0}, std::vector<uint32_t>(64, 0), 2, AttributeTexcoord);
+    float *vertices = nullptr;
+    uint32_t *corners = nullptr;
+    const unsigned positions = 0;
+    RecordingMaker maker;
+    EXPECT_TRUE(refusedWithMessage([&] { return wide.dedupStream(0); }));
+    EXPECT_TRUE(refusedWithMessage([&] { return wide.unifyVertices(&positions, 1, &vertices, &corners, false); }));
+    EXPECT_TRUE(refusedWithMessage([&] { return wide.addFaceFrames(); }));
+    EXPECT_TRUE(refusedWithMessage([&] { return wide.createRenderResources(maker); }));
+    EXPECT_EQ(maker.calls, 0);
+    EXPECT_EQ(wide.getStreamCount(), 2u);
+    EXPECT_EQ(wide.getStream(0).valueCount, 64u);
+    EXPECT_FALSE(wide.getStream(0).deduplicated);
+    EXPECT_FALSE(wide.getStream(1).deduplicated) << "no stream is touched before the refusal";
+
+    // 2^20 corners whose keys are 4096 indices long (one stream listed 4096 times).
+    Model many;
+    many.setIndexCount(1u << 20);
+    addStream(many, {5}, std::vector<uint32_t>(1u << 20, 0), 1, AttributeGeneric);
+    const std::vector<unsigned> list(4096, 0);
+    EXPECT_TRUE(refusedWithMessage([&] { return many.unifyVertices(list.data(), 4096, &vertices, &corners, false); }));
+    EXPECT_FALSE(many.getStream(0).deduplicated);
+    EXPECT_EQ(vertices, nullptr);
+    EXPECT_EQ(corners, nullptr);
 }
 
 TEST(Model, FaceFramesFollowTheTextureDirections) {

@@ -107,6 +107,8 @@ TEST(ObjReader, MaterialsBecomeBatchesInOrderOfFirstUse) {
         {"usemtl A\nf 1 2 3\nusemtl B\nusemtl A\nf 2 3 4\n", {6, 0}, {0, 1, 2, 1, 2, 3}},
         // Names are whole words: the dotted names are two materials.
         {"usemtl M.001\nf 1 2 3\nusemtl M.002\nf 2 3 4\nusemtl M.001\nf 1 3 4\n", {6, 3}, {0, 1, 2, 0, 2, 3, 1, 2, 3}},
+        // A name ends at a tab as at a blank.
+        {"usemtl A\t\nf 1 2 3\nusemtl A\nf 2 3 4\n", {6}, {0, 1, 2, 1, 2, 3}},
         // A switch without a name returns to " "; names are case-sensitive.
         {"usemtl a\nf 1 2 3\nusemtl\nf 2 3 4\nusemtl A\nf 1 3 4\nusemtl a\nf 1 2 4\n", {6, 3, 3},
          {0, 1, 2, 0, 1, 3, 1, 2, 3, 0, 2, 3}},
@@ -168,7 +170,7 @@ TEST(ObjReader, TangentAndBinormalCommentsAreIndexedLikeTextureCoordinates) {
     ASSERT_TRUE(readObjText(model, "v 0 0 0\nv 1 0 0\nv 0 1 0\n"
                                    "vt 0 0\n#_#tangent 1 0 0\n#_#BINORMAL 0 1 0\n"
                                    "vt 1 0\n#_#Tangent 0 0 1\n# _ # binormal 1 1 0\n"
-                                   "# tangent 5 5 5\n#_#color 1 2 3\nvn 0 0 1\nf 1/2/1 2/1/1 3/2/1\n"));
+                                   "# tangent 5 5 5\n#x#tangent 5 5 5\n#_#color 1 2 3\nvn 0 0 1\nf 1/2/1 2/1/1 3/2/1\n"));
     ASSERT_EQ(model.getStreamCount(), 5u);
     const int types[] = {AttributePosition, AttributeTexcoord, AttributeTexcoord, AttributeTexcoord, AttributeNormal};
     const unsigned components[] = {3, 2, 3, 3, 3};
@@ -211,8 +213,11 @@ TEST(ObjReader, BadFacesRejectTheFileNamingTheLine) {
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/ 2 3\n", "unreadable face corner on line 4"},
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf - 2 3\n", "unreadable face corner on line 4"},
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3 f 1 2 3\n", "unreadable face corner on line 4"},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2-1 3\n", "unreadable face corner on line 4"},
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\n#_#tangent 1 0 0\nf 1/1 2/2 3/1\n",
          "1 tangents for 2 texture coordinates"},
+        {"v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\n#_#binormal 0 1 0\nvt 1 0\nf 1/1 2/2 3/1\n",
+         "1 binormals for 2 texture coordinates"},
     };
     for (const Case &c : cases) {
         Model model;

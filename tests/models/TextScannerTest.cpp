@@ -23,7 +23,7 @@ TEST(TextScanner, NumbersReadAsTheStandardConversionNarrowedToFloat) {
     const char *numbers[] = {"1.5e-05", "-2E+3", ".5", "+.5e1", "0.1", "7.", "-0", "16777217", "3.4028235e38",
                              "3.14159265358979323846264338327950288", "123456789012345678901234", "1e-30",
                              "0.000000000000000000000000000001234", "1e39", "1e-50", "9007199254740993",
-                             "0.30000000000000004", "2.5e+0010"};
+                             "0.30000000000000004", "2.5e+0010", "1e22", "1e23", "4e-22", "4e-23"};
     for (const char *text : numbers) {
         TextScanner scanner;
         scanner.setText(text);
@@ -47,4 +47,16 @@ TEST(TextScanner, NumbersStayOnTheirLine) {
     ASSERT_TRUE(scanner.skipLine());
     EXPECT_EQ(scanner.readNumber(), 5.0f);
     EXPECT_FALSE(scanner.skipLine());
+}
+
+TEST(TextScanner, SkipLineTakesOneBreakOfAnyConvention) {
+    for (const char *lineBreak : {"\n", "\r\n", "\r", "\n\r"}) {
+        TextScanner scanner;
+        scanner.setText((std::string("a b") + lineBreak + lineBreak + "c").c_str());
+        ASSERT_TRUE(scanner.skipLine());
+        EXPECT_FALSE(scanner.nextTokenOnLine()) << "an empty line after a " << std::strlen(lineBreak) << "-byte break";
+        ASSERT_TRUE(scanner.skipLine());
+        ASSERT_TRUE(scanner.nextTokenOnLine());
+        EXPECT_TRUE(scanner.tokenIs("c"));
+    }
 }
