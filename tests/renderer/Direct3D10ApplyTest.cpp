@@ -249,10 +249,20 @@ TEST_F(ApplyTest, VertexBuffersFollowOffsetsAndNeedAFormat) {
     EXPECT_EQ(calls(DeviceCall::IASetVertexBuffers), 2u);
     renderer->apply();
     EXPECT_EQ(calls(DeviceCall::IASetVertexBuffers), 2u);
+    // The stride is part of the binding: a format of another stride rebinds, one of the same does not.
+    const VertexAttribute wider[] = {{0, AttributePosition, AttributeFloat, 3}};
+    const VertexAttribute sameStride[] = {{0, AttributePosition, AttributeFloat, 1}, {0, AttributeTexcoord, AttributeFloat, 2}};
+    const int otherFormats[2] = {renderer->addVertexFormat(wider, 1, shader), renderer->addVertexFormat(sameStride, 2, shader)};
+    for (int other : otherFormats) {
+        ASSERT_GE(other, 0);
+        renderer->setVertexFormat(other);
+        renderer->apply();
+    }
+    EXPECT_EQ(calls(DeviceCall::IASetVertexBuffers), 3u);
     renderer->setVertexBuffer(0, -1, 16);
     renderer->apply();
     renderer->apply();
-    EXPECT_EQ(calls(DeviceCall::IASetVertexBuffers), 3u);
+    EXPECT_EQ(calls(DeviceCall::IASetVertexBuffers), 4u);
 }
 
 TEST_F(ApplyTest, DrawsFinishAndFlush) {

@@ -124,6 +124,29 @@ TEST_F(Drawing2DTest, DrawsLargerThanTheBufferAreSplit) {
     EXPECT_EQ(map(texture, rgba(255, 255, 255)), "##\n##\n");
 }
 
+TEST_F(Drawing2DTest, ColouredDrawAfterATexturedOneAtTheSameOffsetUsesItsOwnStride) {
+    Image image;
+    const uint32_t white[4] = {rgba(255, 255, 255), rgba(255, 255, 255), rgba(255, 255, 255), rgba(255, 255, 255)};
+    ASSERT_TRUE(image.createFromPixels(PixelFormat::RGBA8, 2, 2, white));
+    int texture = renderer->addTexture(image, -1, 0);
+    ASSERT_GE(texture, 0);
+    // 8190 textured vertices come in two pieces that both start at offset 0, the second filling
+    // all but 16 bytes; its last triangle covers the target.
+    std::vector<float> list(4 * 8190, -10.0f);
+    const float cover[12] = {0, 0, 0, 0, 8, 0, 0, 0, 0, 8, 0, 0};
+    std::copy(cover, cover + 12, list.end() - 12);
+    // The coloured strip does not fit behind it either and starts at offset 0 as well.
+    const float leftHalf[8] = {0, 0, 2, 0, 0, 4, 2, 4};
+    const float green[4] = {0, 1, 0, 1}, red[4] = {1, 0, 0, 1};
+    int output = clearedTarget(4, 4);
+    renderer->drawTextured2D(PrimTriangles, list.data(), 8190, texture, pointSampler, -1, depthOff, green);
+    ASSERT_EQ(renderer->getCurrent().vertexOffsets[0], 0u);
+    renderer->drawColored2D(PrimTriangleStrip, leftHalf, 4, -1, depthOff, red);
+    ASSERT_EQ(renderer->getCurrent().vertexOffsets[0], 0u);
+    EXPECT_EQ(texelMap(output, [](uint32_t t) { return t == rgba(255, 0, 0) ? 'r' : t == rgba(0, 255, 0) ? 'g' : '.'; }),
+              "rrgg\nrrgg\nrrgg\nrrgg\n");
+}
+
 // A renderer whose shaders never compile.
 class NoShaderRenderer : public Direct3D10Renderer {
 public:
