@@ -34,10 +34,16 @@ protected:
         int shader = addShader(positionVertexShader, pixelShader);
         EXPECT_GE(shader, 0);
         if (shader < 0) return {};
-        const VertexAttribute position[] = {{0, AttributePosition, AttributeFloat, 2}};
-        int format = renderer->addVertexFormat(position, 1, shader);
         int target = renderer->addRenderTarget(width, height, 1, 1, 1, PixelFormat::RGBA8, 1, -1, 0);
         renderer->bindRenderTargets(&target, 1, -1, -1, nullptr);
+        drawShaded(shader, texture, slice, select);
+        return readTexels(target);
+    }
+
+    // The draw of shade into the targets that are bound, with a shader made by addShader.
+    void drawShaded(int shader, int texture, int slice = -1, const std::function<void()> &select = nullptr) {
+        const VertexAttribute position[] = {{0, AttributePosition, AttributeFloat, 2}};
+        int format = renderer->addVertexFormat(position, 1, shader);
         renderer->reset(ResetAll);
         renderer->setShader(shader);
         if (slice < 0) renderer->setTexture("Tex", texture);
@@ -49,7 +55,6 @@ protected:
         renderer->setDepthState(depthOff);
         renderer->apply();
         renderer->drawArrays(PrimTriangleStrip, 0, 4);
-        return readTexels(target);
     }
 
     // The texels of one subresource of a 2D texture of 4-byte texels, rows top to bottom.
