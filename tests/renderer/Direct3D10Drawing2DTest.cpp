@@ -49,6 +49,28 @@ TEST_F(Drawing2DTest, ColouredStripWithAndWithoutColour) {
     EXPECT_EQ(renderer->getSelected().rasterizerState, -1);
 }
 
+TEST_F(Drawing2DTest, LinesLineStripsAndPoints) {
+    // The lines start and end outside the target, so no end-point rule decides a pixel; the strip's
+    // extra middle segment steps one pixel a column through the two middle rows.
+    const float rows[8] = {-1, 0.5f, 5, 0.5f, -1, 3.5f, 5, 3.5f};
+    const float dots[6] = {0.5f, 0.5f, 2.5f, 1.5f, 1.5f, 3.5f};
+    struct Case {
+        int primitive;
+        const float *vertices;
+        int count;
+        const char *map;
+    } cases[] = {
+        {PrimLineStrip, rows, 4, "####\n..##\n##..\n####\n"},
+        {PrimLines, rows, 4, "####\n....\n....\n####\n"},
+        {PrimPoints, dots, 3, "#...\n..#.\n....\n.#..\n"},
+    };
+    for (const Case &c : cases) {
+        int texture = clearedTarget(4, 4);
+        renderer->drawColored2D(c.primitive, c.vertices, c.count, -1, depthOff, nullptr);
+        EXPECT_EQ(map(texture, rgba(255, 255, 255)), c.map) << "primitive " << c.primitive;
+    }
+}
+
 TEST_F(Drawing2DTest, TexturedQuadIsModulatedByTheColour) {
     Image image;
     const uint32_t texels[4] = {rgba(255, 0, 0), rgba(0, 255, 0), rgba(0, 0, 255), rgba(255, 255, 255)};
