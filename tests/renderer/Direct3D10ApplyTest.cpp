@@ -155,6 +155,63 @@ TEST_F(ApplyTest, SameShaderAgainKeepsItsConstantBuffers) {
     EXPECT_EQ(calls(DeviceCall::GSSetShader), 2u) << "an absent stage is unbound";
 }
 
+TEST_F(ApplyTest, EachPieceChangedAloneIsSentOnceAndThenFiltered) {
+    int shaders[2] = {addShader(positionVertexShader, colorPixelShader), addShader(viewProjShader, sharedPixel)};
+    const VertexAttribute position[] = {{0, AttributePosition, AttributeFloat, 2}};
+    const VertexAttribute wider[] = {{0, AttributePosition, AttributeFloat, 3}};
+    int formats[2] = {renderer->addVertexFormat(position, 1, shaders[0]), renderer->addVertexFormat(wider, 1, shaders[0])};
+    int buffers[2] = {renderer->addVertexBuffer(64, BufferDefault, nullptr), renderer->addVertexBuffer(64, BufferDefault, nullptr)};
+    int indices[2] = {renderer->addIndexBuffer(6, 2, BufferDefault, nullptr), renderer->addIndexBuffer(6, 4, BufferDefault, nullptr)};
+    int depths[2] = {renderer->addDepthState(true, true, ComparisonLess), renderer->addDepthState(false, false, ComparisonLess)};
+    int blends[2] = {renderer->addBlendState(BlendOne, BlendZero, BlendOne, BlendZero, BlendOpAdd, BlendOpAdd, 15, false),
+                     renderer->addBlendState(BlendOne, BlendOne, BlendOne, BlendOne, BlendOpAdd, BlendOpAdd, 15, false)};
+    int rasterizer = renderer->addRasterizerState(CullBack, FillSolid, true, false, 0, 0);
+    for (int handle : {shaders[1], formats[1], buffers[1], indices[1], depths[1], blends[1], rasterizer}) ASSERT_GE(handle, 0);
+
+    struct Selection {
+        int shader, format, buffer, offset, index, depth, reference, blend, mask, rasterizer;
+    };
+    const Selection base = {shaders[0], formats[0], buffers[0], 0, indices[0], depths[0], 1, blends[0], 0xF, 0};
+    auto select = [&](const Selection &s) {
+        renderer->reset(ResetAll);
+        renderer->setShader(s.shader);
+        renderer->setVertexFormat(s.format);
+        renderer->setVertexBuffer(0, s.buffer, uint32_t(s.offset));
+        renderer->setIndexBuffer(s.index);
+        renderer->setDepthState(s.depth, uint32_t(s.reference));
+        renderer->setBlendState(s.blend, uint32_t(s.mask));
+        renderer->setRasterizerState(s.rasterizer);
+    };
+    struct Case {
+        const char *piece;
+        int Selection::*field;
+        int changed;
+        DeviceCall call;
+    } cases[] = {
+        {"shader", &Selection::shader, shaders[1], DeviceCall::VSSetShader},
+        {"vertex format", &Selection::format, formats[1], DeviceCall::IASetInputLayout},
+        {"vertex buffer", &Selection::buffer, buffers[1], DeviceCall::IASetVertexBuffers},
+        {"vertex offset", &Selection::offset, 16, DeviceCall::IASetVertexBuffers},
+        {"index buffer", &Selection::index, indices[1], DeviceCall::IASetIndexBuffer},
+        {"depth state", &Selection::depth, depths[1], DeviceCall::OMSetDepthStencilState},
+        {"stencil reference", &Selection::reference, 2, DeviceCall::OMSetDepthStencilState},
+        {"blend state", &Selection::blend, blends[1], DeviceCall::OMSetBlendState},
+        {"sample mask", &Selection::mask, 0x3, DeviceCall::OMSetBlendState},
+        {"rasterizer state", &Selection::rasterizer, rasterizer, DeviceCall::RSSetState},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.piece);
+        select(base);
+        renderer->apply();
+        Selection changed = base;
+        changed.*c.field = c.changed;
+        select(changed);
+        EXPECT_EQ(recorded(c.call, [&] { renderer->apply(); }).size(), 1u);
+        select(changed);
+        EXPECT_EQ(callsDuring([&] { renderer->apply(); }), 0u);
+    }
+}
+
 const char *const sixTextures =
     "Texture2D t0 : register(t0); Texture2D t1 : register(t1); Texture2D t2 : register(t2);\n"
     "Texture2D t3 : register(t3); Texture2D t4 : register(t4); Texture2D t5 : register(t5);\n"
