@@ -120,6 +120,10 @@ TEST_F(ApplyTest, ConstantsUploadOnlyWhatChanged) {
     const ShaderRecord &r = renderer->shaders[unsigned(shader)];
     const float *pixelCopy = reinterpret_cast<const float *>(r.constantCopies[StagePixel][0]);
     EXPECT_EQ(pixelCopy[2], 3.0f);
+    // An upload leaves its buffers clean: a new vertex-only value sends the vertex buffer alone.
+    renderer->setConstant("ViewProj", mat4());
+    renderer->uploadConstants();
+    EXPECT_EQ(calls(DeviceCall::UpdateSubresource), 4u);
 
     // Names the shader lacks, oversized writes and name operations without a valid shader are harmless.
     renderer->setConstant("Missing", 1.0f);
@@ -209,6 +213,10 @@ TEST_F(ApplyTest, EachPieceChangedAloneIsSentOnceAndThenFiltered) {
         EXPECT_EQ(recorded(c.call, [&] { renderer->apply(); }).size(), 1u);
         select(changed);
         EXPECT_EQ(callsDuring([&] { renderer->apply(); }), 0u);
+        renderer->setStateFiltering(false);
+        select(changed);
+        EXPECT_FALSE(recorded(c.call, [&] { renderer->apply(); }).empty()) << "without filtering";
+        renderer->setStateFiltering(true);
     }
 }
 
@@ -240,8 +248,22 @@ TEST_F(ApplyTest, TextureSlotsGoInOneRangePerStage) {
     EXPECT_EQ(samplers, (std::vector<RecordedCall>{{DeviceCall::PSSetSamplers, 3, 1}}));
     renderer->setSamplerState("s0", sampler);
     EXPECT_EQ(renderer->getSelectedSlots(StagePixel).samplers[0], sampler);
+    samplers = recorded(DeviceCall::PSSetSamplers, [&] { renderer->apply(); });
+    EXPECT_EQ(samplers, (std::vector<RecordedCall>{{DeviceCall::PSSetSamplers, 0, 1}}));
 
-    // Reset selects none again, which unbinds the range that is bound.
+    // Without filtering every slot of every stage is sent again.
+    renderer->setStateFiltering(false);
+    auto all = recorded(DeviceCall::PSSetShaderResources, [&] { renderer->apply(); });
+    EXPECT_EQ(all, (std::vector<RecordedCall>{{DeviceCall::PSSetShaderResources, 0, 16}}));
+    EXPECT_EQ(counters().callsOf(DeviceCall::PSSetSamplers), (std::vector<RecordedCall>{{DeviceCall::PSSetSamplers, 0, 16}}));
+    renderer->setStateFiltering(true);
+
+    // Reset selects none again, which unbinds the range that is bound, of its own kind only.
+    renderer->reset(ResetSamplerStates);
+    EXPECT_EQ(renderer->getSelectedSlots(StagePixel).textures[2], texture) << "samplers only";
+    samplers = recorded(DeviceCall::PSSetSamplers, [&] { renderer->apply(); });
+    EXPECT_EQ(samplers, (std::vector<RecordedCall>{{DeviceCall::PSSetSamplers, 0, 4}}));
+    renderer->setSamplerState("s3", sampler);
     renderer->reset(ResetTextures);
     EXPECT_EQ(renderer->getSelectedSlots(StagePixel).samplers[3], sampler) << "textures only";
     binds = recorded(DeviceCall::PSSetShaderResources, [&] { renderer->apply(); });
@@ -281,7 +303,11 @@ TEST_F(ApplyTest, RenderTargetChangesUnbindTexturesAndRejectBadLists) {
               0u);
     EXPECT_EQ(renderer->getCurrentColorTarget(1), b);
 
-    renderer->bindScreenTargets();
+    renderer->setShader(shader);
+    renderer->setTexture("t1", texture);
+    renderer->apply();
+    binds = recorded(DeviceCall::PSSetShaderResources, [&] { renderer->bindScreenTargets(); });
+    EXPECT_EQ(binds, (std::vector<RecordedCall>{{DeviceCall::PSSetShaderResources, 1, 1}}));
     EXPECT_EQ(renderer->getCurrentColorTarget(0), ScreenTarget);
     EXPECT_EQ(renderer->getCurrentColorTarget(1), -1);
     EXPECT_EQ(renderer->getCurrentDepthTarget(), ScreenTarget);

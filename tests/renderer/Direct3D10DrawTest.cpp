@@ -139,6 +139,42 @@ TEST_F(RendererDrawTest, IndexSizesPickTheIndexFormat) {
     }
 }
 
+TEST_F(RendererDrawTest, EachBlendStateBlendsItsOwnWay) {
+    // Source (1, 0, 0, 0.5) over the cleared (0, 0.5, 1, 1); each state is made once and picked by
+    // its handle.
+    struct Case {
+        const char *name;
+        int srcRGB, destRGB, srcAlpha, destAlpha, writeMask;
+        int expected[4];
+    } cases[] = {
+        {"replace", BlendOne, BlendZero, BlendOne, BlendZero, ColorWriteAll, {255, 0, 0, 128}},
+        {"additive", BlendOne, BlendOne, BlendOne, BlendOne, ColorWriteAll, {255, 128, 255, 255}},
+        {"alpha", BlendSrcAlpha, BlendInvSrcAlpha, BlendOne, BlendZero, ColorWriteAll, {128, 64, 128, 128}},
+        {"red only", BlendOne, BlendZero, BlendOne, BlendZero, ColorWriteRed, {255, 128, 255, 255}},
+    };
+    int states[4];
+    for (int i = 0; i < 4; i++) {
+        const Case &c = cases[i];
+        states[i] = renderer->addBlendState(c.srcRGB, c.destRGB, c.srcAlpha, c.destAlpha, BlendOpAdd, BlendOpAdd,
+                                            c.writeMask, false);
+    }
+    int target = addTexture(1, 1, {}, true);
+    const float destination[4] = {0, 0.5f, 1, 1};
+    for (int i = 0; i < 4; i++) {
+        renderer->bindRenderTargets(&target, 1, -1, -1, nullptr);
+        renderer->clear(true, false, false, destination, 1, 0);
+        selectSolidQuad();
+        renderer->setConstant("color", vec4(1, 0, 0, 0.5f));
+        renderer->setBlendState(states[i]);
+        renderer->apply();
+        renderer->drawArrays(PrimTriangleStrip, 0, 4);
+        uint32_t pixel = readBack(target)[0];
+        for (int channel = 0; channel < 4; channel++)
+            EXPECT_NEAR(int(pixel >> (8 * channel) & 0xFF), cases[i].expected[channel], 1)
+                << cases[i].name << ", channel " << channel;
+    }
+}
+
 TEST_F(RendererDrawTest, StencilReferenceReachesTheDevice) {
     int target = addTexture(2, 2, {}, true);
     int depth = renderer->addDepthTarget(2, 2, 1, PixelFormat::D24, 1, -1, 0);
