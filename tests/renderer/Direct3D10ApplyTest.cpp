@@ -163,14 +163,19 @@ TEST_F(ApplyTest, EachPieceChangedAloneIsSentOnceAndThenFiltered) {
     int shaders[2] = {addShader(positionVertexShader, colorPixelShader), addShader(viewProjShader, sharedPixel)};
     const VertexAttribute position[] = {{0, AttributePosition, AttributeFloat, 2}};
     const VertexAttribute wider[] = {{0, AttributePosition, AttributeFloat, 3}};
-    int formats[2] = {renderer->addVertexFormat(position, 1, shaders[0]), renderer->addVertexFormat(wider, 1, shaders[0])};
-    int buffers[2] = {renderer->addVertexBuffer(64, BufferDefault, nullptr), renderer->addVertexBuffer(64, BufferDefault, nullptr)};
-    int indices[2] = {renderer->addIndexBuffer(6, 2, BufferDefault, nullptr), renderer->addIndexBuffer(6, 4, BufferDefault, nullptr)};
-    int depths[2] = {renderer->addDepthState(true, true, ComparisonLess), renderer->addDepthState(false, false, ComparisonLess)};
+    int formats[2] = {renderer->addVertexFormat(position, 1, shaders[0]),
+                      renderer->addVertexFormat(wider, 1, shaders[0])};
+    int buffers[2] = {renderer->addVertexBuffer(64, BufferDefault, nullptr),
+                      renderer->addVertexBuffer(64, BufferDefault, nullptr)};
+    int indices[2] = {renderer->addIndexBuffer(6, 2, BufferDefault, nullptr),
+                      renderer->addIndexBuffer(6, 4, BufferDefault, nullptr)};
+    int depths[2] = {renderer->addDepthState(true, true, ComparisonLess),
+                     renderer->addDepthState(false, false, ComparisonLess)};
     int blends[2] = {renderer->addBlendState(BlendOne, BlendZero, BlendOne, BlendZero, BlendOpAdd, BlendOpAdd, 15, false),
                      renderer->addBlendState(BlendOne, BlendOne, BlendOne, BlendOne, BlendOpAdd, BlendOpAdd, 15, false)};
     int rasterizer = renderer->addRasterizerState(CullBack, FillSolid, true, false, 0, 0);
-    for (int handle : {shaders[1], formats[1], buffers[1], indices[1], depths[1], blends[1], rasterizer}) ASSERT_GE(handle, 0);
+    for (int handle : {shaders[1], formats[1], buffers[1], indices[1], depths[1], blends[1], rasterizer})
+        ASSERT_GE(handle, 0);
 
     struct Selection {
         int shader, format, buffer, offset, index, depth, reference, blend, mask, rasterizer;
@@ -255,7 +260,8 @@ TEST_F(ApplyTest, TextureSlotsGoInOneRangePerStage) {
     renderer->setStateFiltering(false);
     auto all = recorded(DeviceCall::PSSetShaderResources, [&] { renderer->apply(); });
     EXPECT_EQ(all, (std::vector<RecordedCall>{{DeviceCall::PSSetShaderResources, 0, 16}}));
-    EXPECT_EQ(counters().callsOf(DeviceCall::PSSetSamplers), (std::vector<RecordedCall>{{DeviceCall::PSSetSamplers, 0, 16}}));
+    EXPECT_EQ(counters().callsOf(DeviceCall::PSSetSamplers),
+              (std::vector<RecordedCall>{{DeviceCall::PSSetSamplers, 0, 16}}));
     renderer->setStateFiltering(true);
 
     // Reset selects none again, which unbinds the range that is bound, of its own kind only.
@@ -334,8 +340,10 @@ TEST_F(ApplyTest, VertexBuffersFollowOffsetsAndNeedAFormat) {
     EXPECT_EQ(calls(DeviceCall::IASetVertexBuffers), 2u);
     // The stride is part of the binding: a format of another stride rebinds, one of the same does not.
     const VertexAttribute wider[] = {{0, AttributePosition, AttributeFloat, 3}};
-    const VertexAttribute sameStride[] = {{0, AttributePosition, AttributeFloat, 1}, {0, AttributeTexcoord, AttributeFloat, 2}};
-    const int otherFormats[2] = {renderer->addVertexFormat(wider, 1, shader), renderer->addVertexFormat(sameStride, 2, shader)};
+    const VertexAttribute sameStride[] = {{0, AttributePosition, AttributeFloat, 1},
+                                          {0, AttributeTexcoord, AttributeFloat, 2}};
+    const int otherFormats[2] = {renderer->addVertexFormat(wider, 1, shader),
+                                 renderer->addVertexFormat(sameStride, 2, shader)};
     for (int other : otherFormats) {
         ASSERT_GE(other, 0);
         renderer->setVertexFormat(other);

@@ -217,8 +217,8 @@ TEST_F(RendererDrawTest, SampleMaskReachesTheDevice) {
         renderer->setBlendState(-1, step.mask);
         renderer->apply();
         renderer->drawArrays(PrimTriangleStrip, 0, 4);
-        context->resolveSubresource(renderer->getTextureResource(resolved), 0, renderer->getTextureResource(multisampled),
-                                    0, FormatR8G8B8A8Unorm);
+        context->resolveSubresource(renderer->getTextureResource(resolved), 0,
+                                    renderer->getTextureResource(multisampled), 0, FormatR8G8B8A8Unorm);
         std::vector<uint32_t> pixels = readBack(resolved);
         ASSERT_EQ(pixels.size(), 1u);
         EXPECT_NEAR(int(pixels[0] & 0xFF), step.red, 2) << "mask " << step.mask;

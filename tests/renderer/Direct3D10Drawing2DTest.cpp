@@ -165,7 +165,7 @@ TEST_F(Drawing2DTest, ColouredDrawAfterATexturedOneAtTheSameOffsetUsesItsOwnStri
     ASSERT_EQ(renderer->getCurrent().vertexOffsets[0], 0u);
     renderer->drawColored2D(PrimTriangleStrip, leftHalf, 4, -1, depthOff, red);
     ASSERT_EQ(renderer->getCurrent().vertexOffsets[0], 0u);
-    EXPECT_EQ(texelMap(output, [](uint32_t t) { return t == rgba(255, 0, 0) ? 'r' : t == rgba(0, 255, 0) ? 'g' : '.'; }),
+    EXPECT_EQ(texelMap(output, redOrGreen),
               "rrgg\nrrgg\nrrgg\nrrgg\n");
 }
 

@@ -112,3 +112,5 @@ protected:
 
 // RGBA8 texels as the device stores them: red in the low byte.
 constexpr uint32_t rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 255) { return r | g << 8 | b << 16 | a << 24; }
+// A texel as a letter of texelMap: 'r' for opaque red, 'g' for opaque green, '.' for anything else.
+inline char redOrGreen(uint32_t texel) { return texel == rgba(255, 0, 0) ? 'r' : texel == rgba(0, 255, 0) ? 'g' : '.'; }
