@@ -165,8 +165,7 @@ TEST_F(Drawing2DTest, ColouredDrawAfterATexturedOneAtTheSameOffsetUsesItsOwnStri
     ASSERT_EQ(renderer->getCurrent().vertexOffsets[0], 0u);
     renderer->drawColored2D(PrimTriangleStrip, leftHalf, 4, -1, depthOff, red);
     ASSERT_EQ(renderer->getCurrent().vertexOffsets[0], 0u);
-    EXPECT_EQ(texelMap(output, redOrGreen),
-              "rrgg\nrrgg\nrrgg\nrrgg\n");
+    EXPECT_EQ(texelMap(output, redOrGreen), "rrgg\nrrgg\nrrgg\nrrgg\n");
 }
 
 // A renderer whose shaders never compile.

@@ -206,9 +206,7 @@ TEST_F(TargetsTest, ScreenDepthClearsFollowTheirFlags) {
         renderer->set2DTransform(0, 2, 0, 1);
         renderer->drawColored2D(PrimTriangleStrip, left, 4, -1, nearer, red);
         renderer->drawColored2D(PrimTriangleStrip, right, 4, -1, stencilEqual, green);
-        EXPECT_EQ(texelMap(color, redOrGreen),
-                  c.probes)
-            << "depth " << c.depth << ", stencil " << c.stencil;
+        EXPECT_EQ(texelMap(color, redOrGreen), c.probes) << "depth " << c.depth << ", stencil " << c.stencil;
     }
 }
 
