@@ -78,6 +78,11 @@ GLenum glModeOf(PrimitiveTopology topology) {
     }
 }
 
+// GL_POINTS is 0, the value of GL_NONE too, so a point list has to be let through by name.
+bool drawableTopology(PrimitiveTopology topology) {
+    return topology == TopologyPointList || glModeOf(topology) != GL_NONE;
+}
+
 void enable(GLenum capability, bool on) {
     if (on) glEnable(capability);
     else glDisable(capability);
@@ -470,7 +475,7 @@ void DeviceContext::applyViewports() {
 }
 
 bool DeviceContext::prepareDraw() {
-    if (!stages[0].shader || glModeOf(topology) == GL_NONE) return false;
+    if (!stages[0].shader || !drawableTopology(topology)) return false;
     // Depth bias calibration draws with OpenGL directly; after it the context sends everything again.
     if (rasterizerState && rasterizerState->getDesc().depthBias != 0 && depthTarget) {
         DxgiFormat format = static_cast<Texture *>(depthTarget->getResource())->shape().format;

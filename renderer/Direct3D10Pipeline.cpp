@@ -39,7 +39,7 @@ void Direct3D10Renderer::bindVertexFormat(int format) {
 
 void Direct3D10Renderer::bindVertexBuffer(int stream, int buffer, uint32_t offset) {
     if (unsigned(stream) >= unsigned(VertexStreamCount)) return;
-    if (stateFiltering && buffer == current.vertexBuffers[stream] && offset == current.vertexOffsets[stream]) return;
+    if (stateFiltering && streamHolds(stream, buffer, offset)) return;
     Buffer *object = nullptr;
     uint32_t stride = 0, sentOffset = 0;
     if (buffer != -1) {
@@ -48,12 +48,13 @@ void Direct3D10Renderer::bindVertexBuffer(int stream, int buffer, uint32_t offse
         if (unsigned(buffer) >= vertexBuffers.getCount() || unsigned(current.vertexFormat) >= vertexFormats.getCount())
             return;
         object = vertexBuffers[buffer].buffer;
-        stride = vertexFormats[current.vertexFormat].vertexSize[stream];
+        stride = strideOf(stream);
         sentOffset = offset;
     }
     context->iaSetVertexBuffers(uint32_t(stream), 1, &object, &stride, &sentOffset);
     current.vertexBuffers[stream] = buffer;
     current.vertexOffsets[stream] = offset;
+    currentStrides[stream] = stride;
 }
 
 void Direct3D10Renderer::bindIndexBuffer(int buffer) {

@@ -20,6 +20,7 @@ void Renderer::resetDeviceState() {
     for (int i = 0; i < VertexStreamCount; i++) {
         current.vertexBuffers[i] = -1;
         current.vertexOffsets[i] = 0;
+        currentStrides[i] = 0;
     }
     current.indexBuffer = -1;
     current.depthState = -1;
@@ -75,7 +76,7 @@ void Renderer::apply() {
         int buffer = selected.vertexBuffers[i];
         uint32_t offset = selected.vertexOffsets[i];
         if (buffer == Unchanged) continue;
-        if (stateFiltering && buffer == current.vertexBuffers[i] && offset == current.vertexOffsets[i]) continue;
+        if (stateFiltering && streamHolds(i, buffer, offset)) continue;
         bindVertexBuffer(i, buffer, offset);
     }
     if (selected.indexBuffer != Unchanged) bindIndexBuffer(selected.indexBuffer);

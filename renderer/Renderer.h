@@ -205,6 +205,20 @@ protected:
     int colorTargetCount = 1;
     PipelineState selected;
     PipelineState current;
+    // The stride each stream was bound with. It is part of what a stream holds: 2D drawing shares
+    // one buffer between formats of different strides, so buffer and offset alone can match while
+    // the stride does not.
+    uint32_t currentStrides[VertexStreamCount];
+    // The stride of a stream in the current vertex format; 0 without a known format.
+    uint32_t strideOf(int stream) const {
+        unsigned format = unsigned(current.vertexFormat);
+        return format < vertexFormats.getCount() ? vertexFormats[format].vertexSize[stream] : 0;
+    }
+    // True when the stream holds this buffer at this offset, bound with the current format's stride.
+    bool streamHolds(int stream, int buffer, uint32_t offset) const {
+        if (buffer != current.vertexBuffers[stream] || offset != current.vertexOffsets[stream]) return false;
+        return buffer == -1 || currentStrides[stream] == strideOf(stream);
+    }
     int currentColorTargets[MaxColorTargets];
     int currentColorSlices[MaxColorTargets];
     int currentDepthTarget;

@@ -120,6 +120,10 @@ TEST_F(ApplyTest, ConstantsUploadOnlyWhatChanged) {
     const ShaderRecord &r = renderer->shaders[unsigned(shader)];
     const float *pixelCopy = reinterpret_cast<const float *>(r.constantCopies[StagePixel][0]);
     EXPECT_EQ(pixelCopy[2], 3.0f);
+    // An upload leaves its buffers clean: a new vertex-only value sends the vertex buffer alone.
+    renderer->setConstant("ViewProj", mat4());
+    renderer->uploadConstants();
+    EXPECT_EQ(calls(DeviceCall::UpdateSubresource), 4u);
 
     // Names the shader lacks, oversized writes and name operations without a valid shader are harmless.
     renderer->setConstant("Missing", 1.0f);
@@ -155,6 +159,72 @@ TEST_F(ApplyTest, SameShaderAgainKeepsItsConstantBuffers) {
     EXPECT_EQ(calls(DeviceCall::GSSetShader), 2u) << "an absent stage is unbound";
 }
 
+TEST_F(ApplyTest, EachPieceChangedAloneIsSentOnceAndThenFiltered) {
+    int shaders[2] = {addShader(positionVertexShader, colorPixelShader), addShader(viewProjShader, sharedPixel)};
+    const VertexAttribute position[] = {{0, AttributePosition, AttributeFloat, 2}};
+    const VertexAttribute wider[] = {{0, AttributePosition, AttributeFloat, 3}};
+    int formats[2] = {renderer->addVertexFormat(position, 1, shaders[0]),
+                      renderer->addVertexFormat(wider, 1, shaders[0])};
+    int buffers[2] = {renderer->addVertexBuffer(64, BufferDefault, nullptr),
+                      renderer->addVertexBuffer(64, BufferDefault, nullptr)};
+    int indices[2] = {renderer->addIndexBuffer(6, 2, BufferDefault, nullptr),
+                      renderer->addIndexBuffer(6, 4, BufferDefault, nullptr)};
+    int depths[2] = {renderer->addDepthState(true, true, ComparisonLess),
+                     renderer->addDepthState(false, false, ComparisonLess)};
+    int blends[2] = {renderer->addBlendState(BlendOne, BlendZero, BlendOne, BlendZero, BlendOpAdd, BlendOpAdd, 15, false),
+                     renderer->addBlendState(BlendOne, BlendOne, BlendOne, BlendOne, BlendOpAdd, BlendOpAdd, 15, false)};
+    int rasterizer = renderer->addRasterizerState(CullBack, FillSolid, true, false, 0, 0);
+    for (int handle : {shaders[1], formats[1], buffers[1], indices[1], depths[1], blends[1], rasterizer})
+        ASSERT_GE(handle, 0);
+
+    struct Selection {
+        int shader, format, buffer, offset, index, depth, reference, blend, mask, rasterizer;
+    };
+    const Selection base = {shaders[0], formats[0], buffers[0], 0, indices[0], depths[0], 1, blends[0], 0xF, 0};
+    auto select = [&](const Selection &s) {
+        renderer->reset(ResetAll);
+        renderer->setShader(s.shader);
+        renderer->setVertexFormat(s.format);
+        renderer->setVertexBuffer(0, s.buffer, uint32_t(s.offset));
+        renderer->setIndexBuffer(s.index);
+        renderer->setDepthState(s.depth, uint32_t(s.reference));
+        renderer->setBlendState(s.blend, uint32_t(s.mask));
+        renderer->setRasterizerState(s.rasterizer);
+    };
+    struct Case {
+        const char *piece;
+        int Selection::*field;
+        int changed;
+        DeviceCall call;
+    } cases[] = {
+        {"shader", &Selection::shader, shaders[1], DeviceCall::VSSetShader},
+        {"vertex format", &Selection::format, formats[1], DeviceCall::IASetInputLayout},
+        {"vertex buffer", &Selection::buffer, buffers[1], DeviceCall::IASetVertexBuffers},
+        {"vertex offset", &Selection::offset, 16, DeviceCall::IASetVertexBuffers},
+        {"index buffer", &Selection::index, indices[1], DeviceCall::IASetIndexBuffer},
+        {"depth state", &Selection::depth, depths[1], DeviceCall::OMSetDepthStencilState},
+        {"stencil reference", &Selection::reference, 2, DeviceCall::OMSetDepthStencilState},
+        {"blend state", &Selection::blend, blends[1], DeviceCall::OMSetBlendState},
+        {"sample mask", &Selection::mask, 0x3, DeviceCall::OMSetBlendState},
+        {"rasterizer state", &Selection::rasterizer, rasterizer, DeviceCall::RSSetState},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.piece);
+        select(base);
+        renderer->apply();
+        Selection changed = base;
+        changed.*c.field = c.changed;
+        select(changed);
+        EXPECT_EQ(recorded(c.call, [&] { renderer->apply(); }).size(), 1u);
+        select(changed);
+        EXPECT_EQ(callsDuring([&] { renderer->apply(); }), 0u);
+        renderer->setStateFiltering(false);
+        select(changed);
+        EXPECT_FALSE(recorded(c.call, [&] { renderer->apply(); }).empty()) << "without filtering";
+        renderer->setStateFiltering(true);
+    }
+}
+
 const char *const sixTextures =
     "Texture2D t0 : register(t0); Texture2D t1 : register(t1); Texture2D t2 : register(t2);\n"
     "Texture2D t3 : register(t3); Texture2D t4 : register(t4); Texture2D t5 : register(t5);\n"
@@ -183,8 +253,23 @@ TEST_F(ApplyTest, TextureSlotsGoInOneRangePerStage) {
     EXPECT_EQ(samplers, (std::vector<RecordedCall>{{DeviceCall::PSSetSamplers, 3, 1}}));
     renderer->setSamplerState("s0", sampler);
     EXPECT_EQ(renderer->getSelectedSlots(StagePixel).samplers[0], sampler);
+    samplers = recorded(DeviceCall::PSSetSamplers, [&] { renderer->apply(); });
+    EXPECT_EQ(samplers, (std::vector<RecordedCall>{{DeviceCall::PSSetSamplers, 0, 1}}));
 
-    // Reset selects none again, which unbinds the range that is bound.
+    // Without filtering every slot of every stage is sent again.
+    renderer->setStateFiltering(false);
+    auto all = recorded(DeviceCall::PSSetShaderResources, [&] { renderer->apply(); });
+    EXPECT_EQ(all, (std::vector<RecordedCall>{{DeviceCall::PSSetShaderResources, 0, 16}}));
+    EXPECT_EQ(counters().callsOf(DeviceCall::PSSetSamplers),
+              (std::vector<RecordedCall>{{DeviceCall::PSSetSamplers, 0, 16}}));
+    renderer->setStateFiltering(true);
+
+    // Reset selects none again, which unbinds the range that is bound, of its own kind only.
+    renderer->reset(ResetSamplerStates);
+    EXPECT_EQ(renderer->getSelectedSlots(StagePixel).textures[2], texture) << "samplers only";
+    samplers = recorded(DeviceCall::PSSetSamplers, [&] { renderer->apply(); });
+    EXPECT_EQ(samplers, (std::vector<RecordedCall>{{DeviceCall::PSSetSamplers, 0, 4}}));
+    renderer->setSamplerState("s3", sampler);
     renderer->reset(ResetTextures);
     EXPECT_EQ(renderer->getSelectedSlots(StagePixel).samplers[3], sampler) << "textures only";
     binds = recorded(DeviceCall::PSSetShaderResources, [&] { renderer->apply(); });
@@ -224,7 +309,11 @@ TEST_F(ApplyTest, RenderTargetChangesUnbindTexturesAndRejectBadLists) {
               0u);
     EXPECT_EQ(renderer->getCurrentColorTarget(1), b);
 
-    renderer->bindScreenTargets();
+    renderer->setShader(shader);
+    renderer->setTexture("t1", texture);
+    renderer->apply();
+    binds = recorded(DeviceCall::PSSetShaderResources, [&] { renderer->bindScreenTargets(); });
+    EXPECT_EQ(binds, (std::vector<RecordedCall>{{DeviceCall::PSSetShaderResources, 1, 1}}));
     EXPECT_EQ(renderer->getCurrentColorTarget(0), ScreenTarget);
     EXPECT_EQ(renderer->getCurrentColorTarget(1), -1);
     EXPECT_EQ(renderer->getCurrentDepthTarget(), ScreenTarget);
@@ -249,10 +338,22 @@ TEST_F(ApplyTest, VertexBuffersFollowOffsetsAndNeedAFormat) {
     EXPECT_EQ(calls(DeviceCall::IASetVertexBuffers), 2u);
     renderer->apply();
     EXPECT_EQ(calls(DeviceCall::IASetVertexBuffers), 2u);
+    // The stride is part of the binding: a format of another stride rebinds, one of the same does not.
+    const VertexAttribute wider[] = {{0, AttributePosition, AttributeFloat, 3}};
+    const VertexAttribute sameStride[] = {{0, AttributePosition, AttributeFloat, 1},
+                                          {0, AttributeTexcoord, AttributeFloat, 2}};
+    const int otherFormats[2] = {renderer->addVertexFormat(wider, 1, shader),
+                                 renderer->addVertexFormat(sameStride, 2, shader)};
+    for (int other : otherFormats) {
+        ASSERT_GE(other, 0);
+        renderer->setVertexFormat(other);
+        renderer->apply();
+    }
+    EXPECT_EQ(calls(DeviceCall::IASetVertexBuffers), 3u);
     renderer->setVertexBuffer(0, -1, 16);
     renderer->apply();
     renderer->apply();
-    EXPECT_EQ(calls(DeviceCall::IASetVertexBuffers), 3u);
+    EXPECT_EQ(calls(DeviceCall::IASetVertexBuffers), 4u);
 }
 
 TEST_F(ApplyTest, DrawsFinishAndFlush) {

@@ -139,4 +139,90 @@ TEST_F(RendererDrawTest, IndexSizesPickTheIndexFormat) {
     }
 }
 
+TEST_F(RendererDrawTest, EachBlendStateBlendsItsOwnWay) {
+    // Source (1, 0, 0, 0.5) over the cleared (0, 0.5, 1, 1); each state is made once and picked by
+    // its handle.
+    struct Case {
+        const char *name;
+        int srcRGB, destRGB, srcAlpha, destAlpha, writeMask;
+        int expected[4];
+    } cases[] = {
+        {"replace", BlendOne, BlendZero, BlendOne, BlendZero, ColorWriteAll, {255, 0, 0, 128}},
+        {"additive", BlendOne, BlendOne, BlendOne, BlendOne, ColorWriteAll, {255, 128, 255, 255}},
+        {"alpha", BlendSrcAlpha, BlendInvSrcAlpha, BlendOne, BlendZero, ColorWriteAll, {128, 64, 128, 128}},
+        {"red only", BlendOne, BlendZero, BlendOne, BlendZero, ColorWriteRed, {255, 128, 255, 255}},
+    };
+    int states[4];
+    for (int i = 0; i < 4; i++) {
+        const Case &c = cases[i];
+        states[i] = renderer->addBlendState(c.srcRGB, c.destRGB, c.srcAlpha, c.destAlpha, BlendOpAdd, BlendOpAdd,
+                                            c.writeMask, false);
+    }
+    int target = addTexture(1, 1, {}, true);
+    const float destination[4] = {0, 0.5f, 1, 1};
+    for (int i = 0; i < 4; i++) {
+        renderer->bindRenderTargets(&target, 1, -1, -1, nullptr);
+        renderer->clear(true, false, false, destination, 1, 0);
+        selectSolidQuad();
+        renderer->setConstant("color", vec4(1, 0, 0, 0.5f));
+        renderer->setBlendState(states[i]);
+        renderer->apply();
+        renderer->drawArrays(PrimTriangleStrip, 0, 4);
+        uint32_t pixel = readBack(target)[0];
+        for (int channel = 0; channel < 4; channel++)
+            EXPECT_NEAR(int(pixel >> (8 * channel) & 0xFF), cases[i].expected[channel], 1)
+                << cases[i].name << ", channel " << channel;
+    }
+}
+
+TEST_F(RendererDrawTest, StencilReferenceReachesTheDevice) {
+    int target = addTexture(2, 2, {}, true);
+    int depth = renderer->addDepthTarget(2, 2, 1, PixelFormat::D24, 1, -1, 0);
+    ASSERT_GE(depth, 0);
+    int stencilEqual = renderer->addDepthState(false, false, ComparisonAlways, true, 0xFF, 0xFF, ComparisonEqual,
+                                               ComparisonEqual, StencilKeep, StencilKeep, StencilKeep, StencilKeep,
+                                               StencilKeep, StencilKeep);
+    renderer->bindRenderTargets(&target, 1, depth, -1, nullptr);
+    // The stencil holds 3, so only the reference 3 lets the quad through.
+    struct Step {
+        uint32_t reference;
+        const char *map;
+    } steps[] = {{4, "..\n..\n"}, {3, "##\n##\n"}, {4, "..\n..\n"}};
+    for (const Step &step : steps) {
+        renderer->clear(true, true, true, black, 1, 3);
+        selectSolidQuad();
+        renderer->setDepthState(stencilEqual, step.reference);
+        renderer->apply();
+        renderer->drawArrays(PrimTriangleStrip, 0, 4);
+        EXPECT_EQ(redMap(target), step.map) << "reference " << step.reference;
+    }
+}
+
+TEST_F(RendererDrawTest, SampleMaskReachesTheDevice) {
+    int multisampled = renderer->addRenderTarget(1, 1, 1, 1, 1, PixelFormat::RGBA8, 4, -1, 0);
+    ASSERT_GE(multisampled, 0);
+    int resolved = addTexture(1, 1, {}, true);
+    int multisampling = renderer->addRasterizerState(CullNone, FillSolid, true, false, 0, 0);
+    renderer->bindRenderTargets(&multisampled, 1, -1, -1, nullptr);
+    // The quad covers all four samples; the mask picks those it writes, so the resolved red is
+    // their share.
+    struct Step {
+        uint32_t mask;
+        int red;
+    } steps[] = {{0x0, 0}, {0x3, 128}, {0xF, 255}};
+    for (const Step &step : steps) {
+        renderer->clear(true, false, false, black, 1, 0);
+        selectSolidQuad();
+        renderer->setRasterizerState(multisampling);
+        renderer->setBlendState(-1, step.mask);
+        renderer->apply();
+        renderer->drawArrays(PrimTriangleStrip, 0, 4);
+        context->resolveSubresource(renderer->getTextureResource(resolved), 0,
+                                    renderer->getTextureResource(multisampled), 0, FormatR8G8B8A8Unorm);
+        std::vector<uint32_t> pixels = readBack(resolved);
+        ASSERT_EQ(pixels.size(), 1u);
+        EXPECT_NEAR(int(pixels[0] & 0xFF), step.red, 2) << "mask " << step.mask;
+    }
+}
+
 }  // namespace

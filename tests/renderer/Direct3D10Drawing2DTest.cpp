@@ -49,6 +49,28 @@ TEST_F(Drawing2DTest, ColouredStripWithAndWithoutColour) {
     EXPECT_EQ(renderer->getSelected().rasterizerState, -1);
 }
 
+TEST_F(Drawing2DTest, LinesLineStripsAndPoints) {
+    // The lines start and end outside the target, so no end-point rule decides a pixel; the strip's
+    // extra middle segment steps one pixel a column through the two middle rows.
+    const float rows[8] = {-1, 0.5f, 5, 0.5f, -1, 3.5f, 5, 3.5f};
+    const float dots[6] = {0.5f, 0.5f, 2.5f, 1.5f, 1.5f, 3.5f};
+    struct Case {
+        int primitive;
+        const float *vertices;
+        int count;
+        const char *map;
+    } cases[] = {
+        {PrimLineStrip, rows, 4, "####\n..##\n##..\n####\n"},
+        {PrimLines, rows, 4, "####\n....\n....\n####\n"},
+        {PrimPoints, dots, 3, "#...\n..#.\n....\n.#..\n"},
+    };
+    for (const Case &c : cases) {
+        int texture = clearedTarget(4, 4);
+        renderer->drawColored2D(c.primitive, c.vertices, c.count, -1, depthOff, nullptr);
+        EXPECT_EQ(map(texture, rgba(255, 255, 255)), c.map) << "primitive " << c.primitive;
+    }
+}
+
 TEST_F(Drawing2DTest, TexturedQuadIsModulatedByTheColour) {
     Image image;
     const uint32_t texels[4] = {rgba(255, 0, 0), rgba(0, 255, 0), rgba(0, 0, 255), rgba(255, 255, 255)};
@@ -122,6 +144,28 @@ TEST_F(Drawing2DTest, DrawsLargerThanTheBufferAreSplit) {
     renderer->drawColored2D(PrimTriangleStrip, strip.data(), 8200, -1, depthOff, nullptr);
     EXPECT_EQ(calls(DeviceCall::Draw) - draws, 2u);
     EXPECT_EQ(map(texture, rgba(255, 255, 255)), "##\n##\n");
+}
+
+TEST_F(Drawing2DTest, ColouredDrawAfterATexturedOneAtTheSameOffsetUsesItsOwnStride) {
+    Image image;
+    const uint32_t white[4] = {rgba(255, 255, 255), rgba(255, 255, 255), rgba(255, 255, 255), rgba(255, 255, 255)};
+    ASSERT_TRUE(image.createFromPixels(PixelFormat::RGBA8, 2, 2, white));
+    int texture = renderer->addTexture(image, -1, 0);
+    ASSERT_GE(texture, 0);
+    // 8190 textured vertices come in two pieces that both start at offset 0, the second filling
+    // all but 16 bytes; its last triangle covers the target.
+    std::vector<float> list(4 * 8190, -10.0f);
+    const float cover[12] = {0, 0, 0, 0, 8, 0, 0, 0, 0, 8, 0, 0};
+    std::copy(cover, cover + 12, list.end() - 12);
+    // The coloured strip does not fit behind it either and starts at offset 0 as well.
+    const float leftHalf[8] = {0, 0, 2, 0, 0, 4, 2, 4};
+    const float green[4] = {0, 1, 0, 1}, red[4] = {1, 0, 0, 1};
+    int output = clearedTarget(4, 4);
+    renderer->drawTextured2D(PrimTriangles, list.data(), 8190, texture, pointSampler, -1, depthOff, green);
+    ASSERT_EQ(renderer->getCurrent().vertexOffsets[0], 0u);
+    renderer->drawColored2D(PrimTriangleStrip, leftHalf, 4, -1, depthOff, red);
+    ASSERT_EQ(renderer->getCurrent().vertexOffsets[0], 0u);
+    EXPECT_EQ(texelMap(output, redOrGreen), "rrgg\nrrgg\nrrgg\nrrgg\n");
 }
 
 // A renderer whose shaders never compile.

@@ -84,6 +84,14 @@ TEST_F(TargetsTest, PerSliceViewsOfArrayAndVolumeTargets) {
         "Texture2DArray Tex; float4 main(float4 p : SV_Position) : SV_Target { return Tex.Load(int4(p.xy, 0, 0)); }";
     EXPECT_EQ(shade(fetchArray, array, 1, 1, 1), std::vector<uint32_t>{texels[1]});
     EXPECT_EQ(shade(fetchArray, array, 1, 1, 2), std::vector<uint32_t>{texels[2]});
+    // Another slice of the same texture, with no change of targets between the draws to unbind it.
+    int fetch = addShader(positionVertexShader, fetchArray);
+    int output = renderer->addRenderTarget(1, 1, 1, 1, 1, PixelFormat::RGBA8, 1, -1, 0);
+    renderer->bindRenderTargets(&output, 1, -1, -1, nullptr);
+    for (int slice : {1, 2, -1, 2}) {
+        drawShaded(fetch, array, slice);
+        EXPECT_EQ(readTexels(output), std::vector<uint32_t>{texels[slice < 0 ? 0 : slice]}) << "slice " << slice;
+    }
 
     // A volume's slices are its depth slices; its shader views see the whole volume.
     int volume = renderer->addRenderTarget(2, 2, 4, 1, 1, PixelFormat::RGBA8, 1, -1, TextureRenderSlices);
@@ -144,6 +152,62 @@ TEST_F(TargetsTest, GeneratedMipsFollowTheTopLevel) {
     fill(target, red);
     EXPECT_TRUE(renderer->generateMipMaps(target));
     EXPECT_EQ(readTexels(target, 2), std::vector<uint32_t>{rgba(255, 0, 0)});
+}
+
+TEST_F(TargetsTest, ColourClearsReachEveryBoundTargetAndSlice) {
+    int a = renderer->addRenderTarget(1, 1, 1, 1, 1, PixelFormat::RGBA8, 1, -1, 0);
+    int b = renderer->addRenderTarget(1, 1, 1, 1, 1, PixelFormat::RGBA8, 1, -1, 0);
+    int screen = renderer->addRenderTarget(1, 1, 1, 1, 1, PixelFormat::RGBA8, 1, -1, 0);
+    int layered = renderer->addRenderTarget(1, 1, 1, 1, 2, PixelFormat::RGBA8, 1, -1, TextureRenderSlices);
+    ASSERT_GE(layered, 0);
+    renderer->setScreenTargets(renderer->textures[unsigned(screen)].renderTargetView, nullptr);
+    const float black[4] = {0, 0, 0, 0}, blue[4] = {0, 0, 1, 1}, green[4] = {0, 1, 0, 1};
+    renderer->bindRenderTargets(&layered, 1, -1, -1, nullptr);
+    renderer->clear(true, false, false, black, 1, 0);
+
+    const int targetAndSlice[2] = {a, layered}, slices[2] = {-1, 1};
+    renderer->bindRenderTargets(targetAndSlice, 2, -1, -1, slices);
+    renderer->clear(true, false, false, blue, 1, 0);
+    const int screenAndTarget[2] = {ScreenTarget, b};
+    renderer->bindRenderTargets(screenAndTarget, 2, -1, -1, nullptr);
+    renderer->clear(true, false, false, green, 1, 0);
+
+    EXPECT_EQ(readTexels(a), std::vector<uint32_t>{rgba(0, 0, 255)});
+    EXPECT_EQ(readTexels(layered, 0), std::vector<uint32_t>{0u});
+    EXPECT_EQ(readTexels(layered, 1), std::vector<uint32_t>{rgba(0, 0, 255)});
+    EXPECT_EQ(readTexels(screen), std::vector<uint32_t>{rgba(0, 255, 0)});
+    EXPECT_EQ(readTexels(b), std::vector<uint32_t>{rgba(0, 255, 0)});
+}
+
+TEST_F(TargetsTest, ScreenDepthClearsFollowTheirFlags) {
+    // On a 2x1 screen two probes show what the clear left: the left pixel turns red where the stored
+    // depth lies behind the 2D draws (at depth 0), the right one green where the stored stencil
+    // equals their reference 0.
+    int color = renderer->addRenderTarget(2, 1, 1, 1, 1, PixelFormat::RGBA8, 1, -1, 0);
+    int depth = renderer->addDepthTarget(2, 1, 1, PixelFormat::D24, 1, -1, 0);
+    ASSERT_GE(depth, 0);
+    renderer->setScreenTargets(renderer->textures[unsigned(color)].renderTargetView,
+                               renderer->textures[unsigned(depth)].depthStencilView);
+    renderer->setScreenSize(2, 1);
+    int nearer = renderer->addDepthState(true, false, ComparisonLess);
+    int stencilEqual = renderer->addDepthState(false, false, ComparisonAlways, true, 0xFF, 0xFF, ComparisonEqual,
+                                               ComparisonEqual, StencilKeep, StencilKeep, StencilKeep, StencilKeep,
+                                               StencilKeep, StencilKeep);
+    const float left[8] = {0, 0, 1, 0, 0, 1, 1, 1}, right[8] = {1, 0, 2, 0, 1, 1, 2, 1};
+    const float black[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+    struct Case {
+        bool depth, stencil;
+        const char *probes;
+    } cases[] = {{true, false, "r.\n"}, {true, true, "rg\n"}, {false, true, ".g\n"}};
+    for (const Case &c : cases) {
+        renderer->bindScreenTargets();
+        renderer->clear(true, true, true, black, 0.0f, 5);
+        renderer->clear(false, c.depth, c.stencil, black, 1.0f, 0);
+        renderer->set2DTransform(0, 2, 0, 1);
+        renderer->drawColored2D(PrimTriangleStrip, left, 4, -1, nearer, red);
+        renderer->drawColored2D(PrimTriangleStrip, right, 4, -1, stencilEqual, green);
+        EXPECT_EQ(texelMap(color, redOrGreen), c.probes) << "depth " << c.depth << ", stencil " << c.stencil;
+    }
 }
 
 TEST_F(TargetsTest, RemovedTexturesStayEmptyAndHandlesAreNotReused) {

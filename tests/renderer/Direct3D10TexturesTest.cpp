@@ -97,6 +97,43 @@ TEST_F(TexturesTest, CompressedChainKeepsEveryLevel) {
     EXPECT_EQ(shapeOf(single).mipLevels, 1u);
 }
 
+TEST_F(TexturesTest, MipsAskedOfAOneLevelFileAreBuilt) {
+    Image image;
+    const uint32_t source[4] = {rgba(200, 0, 0), rgba(0, 100, 0), rgba(0, 0, 40), rgba(0, 0, 0)};
+    ASSERT_TRUE(image.createFromPixels(PixelFormat::RGBA8, 2, 2, source));
+    int texture = textureThroughFile(image, true, "single.dds");
+    ASSERT_GE(texture, 0);
+    EXPECT_EQ(shapeOf(texture).mipLevels, 2u);
+    EXPECT_EQ(shade("Texture2D Tex; float4 main(float4 p : SV_Position) : SV_Target { return Tex.Load(int3(0, 0, 1)); }",
+                    texture, 1, 1),
+              std::vector<uint32_t>{rgba(50, 25, 10)});
+}
+
+TEST_F(TexturesTest, HdrFileBecomesAFloatTexture) {
+    // A 1x2 Radiance file of flat RGBE pixels (one row would make a 1D texture): (128, 64, 32) at
+    // exponent 130 is (2, 1, 0.5).
+    const char header[] = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 1\n";
+    const unsigned char pixels[8] = {128, 64, 32, 130, 0, 0, 0, 0};
+    std::string path = tempPath("bright.hdr");
+    FILE *file = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(file);
+    std::fwrite(header, 1, sizeof(header) - 1, file);
+    std::fwrite(pixels, 1, sizeof(pixels), file);
+    std::fclose(file);
+    int texture = renderer->addTextureFromFile(path.c_str(), false, -1, 0);
+    std::remove(path.c_str());
+    ASSERT_GE(texture, 0);
+    EXPECT_EQ(renderer->textures[unsigned(texture)].shaderViewFormat, uint32_t(FormatR32G32B32A32Float));
+    // Values above 1 survive: a quarter of them still tells 2 from 1.
+    std::vector<uint32_t> texels = shade(
+        "Texture2D Tex; float4 main(float4 p : SV_Position) : SV_Target { return float4(Tex.Load(int3(p.xy, 0)).rgb * 0.25, 1); }",
+        texture, 1, 2);
+    ASSERT_EQ(texels.size(), 2u);
+    const int expected[3] = {128, 64, 32};
+    for (int c = 0; c < 3; c++) EXPECT_NEAR(int(texels[0] >> (8 * c) & 0xFF), expected[c], 1) << "channel " << c;
+    EXPECT_EQ(texels[1], rgba(0, 0, 0));
+}
+
 TEST_F(TexturesTest, CubeVolumeLineAndArrayImagesMakeTheirKindsOfTexture) {
     const std::vector<uint32_t> faces = {rgba(255, 0, 0), rgba(0, 255, 0), rgba(0, 0, 255),
                                          rgba(255, 255, 0), rgba(0, 255, 255), rgba(255, 0, 255)};

@@ -34,10 +34,16 @@ protected:
         int shader = addShader(positionVertexShader, pixelShader);
         EXPECT_GE(shader, 0);
         if (shader < 0) return {};
-        const VertexAttribute position[] = {{0, AttributePosition, AttributeFloat, 2}};
-        int format = renderer->addVertexFormat(position, 1, shader);
         int target = renderer->addRenderTarget(width, height, 1, 1, 1, PixelFormat::RGBA8, 1, -1, 0);
         renderer->bindRenderTargets(&target, 1, -1, -1, nullptr);
+        drawShaded(shader, texture, slice, select);
+        return readTexels(target);
+    }
+
+    // The draw of shade into the targets that are bound, with a shader made by addShader.
+    void drawShaded(int shader, int texture, int slice = -1, const std::function<void()> &select = nullptr) {
+        const VertexAttribute position[] = {{0, AttributePosition, AttributeFloat, 2}};
+        int format = renderer->addVertexFormat(position, 1, shader);
         renderer->reset(ResetAll);
         renderer->setShader(shader);
         if (slice < 0) renderer->setTexture("Tex", texture);
@@ -49,7 +55,6 @@ protected:
         renderer->setDepthState(depthOff);
         renderer->apply();
         renderer->drawArrays(PrimTriangleStrip, 0, 4);
-        return readTexels(target);
     }
 
     // The texels of one subresource of a 2D texture of 4-byte texels, rows top to bottom.
@@ -107,3 +112,5 @@ protected:
 
 // RGBA8 texels as the device stores them: red in the low byte.
 constexpr uint32_t rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 255) { return r | g << 8 | b << 16 | a << 24; }
+// A texel as a letter of texelMap: 'r' for opaque red, 'g' for opaque green, '.' for anything else.
+inline char redOrGreen(uint32_t texel) { return texel == rgba(255, 0, 0) ? 'r' : texel == rgba(0, 255, 0) ? 'g' : '.'; }
