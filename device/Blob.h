@@ -2,7 +2,7 @@
 // zero-terminated).
 #pragma once
 
-#include "platform/DeviceObject.h"
+#include "device/DeviceObject.h"
 
 #include <cstddef>
 #include <string>

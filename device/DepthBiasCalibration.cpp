@@ -1,6 +1,6 @@
-#include "platform/DepthBiasCalibration.h"
+#include "device/DepthBiasCalibration.h"
 
-#include "platform/GlFormats.h"
+#include "device/GlFormats.h"
 
 #include <epoxy/gl.h>
 

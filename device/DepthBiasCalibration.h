@@ -2,7 +2,7 @@
 // format, so that Direct3D's depth bias (units of the format's resolution) can be converted.
 #pragma once
 
-#include "platform/DeviceTypes.h"
+#include "device/DeviceTypes.h"
 
 // OpenGL offset units per Direct3D bias unit; 1 if the measurement fails. Leaves OpenGL state
 // changed: the caller re-sends its own.

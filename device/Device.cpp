@@ -1,12 +1,12 @@
-#include "platform/Device.h"
+#include "device/Device.h"
 
-#include "platform/DepthBiasCalibration.h"
-#include "platform/DeviceContext.h"
-#include "platform/GlComparison.h"
-#include "platform/GlFormats.h"
+#include "device/DepthBiasCalibration.h"
+#include "device/DeviceContext.h"
+#include "device/GlComparison.h"
+#include "device/GlFormats.h"
 #include "platform/PlatformWindow.h"
-#include "platform/ShaderTranslator.h"
-#include "platform/TextureTransfer.h"
+#include "device/ShaderTranslator.h"
+#include "device/TextureTransfer.h"
 #include "platform/VideoSystem.h"
 
 #include <SDL.h>

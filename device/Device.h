@@ -2,14 +2,14 @@
 // immediate context that draws with them. It runs on an OpenGL 4.5 core context of its own.
 #pragma once
 
-#include "platform/DeviceCounters.h"
-#include "platform/DeviceObject.h"
-#include "platform/DeviceResources.h"
-#include "platform/DeviceShaders.h"
-#include "platform/DeviceStates.h"
-#include "platform/DeviceTypes.h"
-#include "platform/DeviceViews.h"
-#include "platform/ShaderReflection.h"
+#include "device/DeviceCounters.h"
+#include "device/DeviceObject.h"
+#include "device/DeviceResources.h"
+#include "device/DeviceShaders.h"
+#include "device/DeviceStates.h"
+#include "device/DeviceTypes.h"
+#include "device/DeviceViews.h"
+#include "device/ShaderReflection.h"
 
 #include <map>
 #include <memory>

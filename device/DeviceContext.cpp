@@ -1,9 +1,9 @@
-#include "platform/DeviceContext.h"
+#include "device/DeviceContext.h"
 
-#include "platform/Device.h"
-#include "platform/GlComparison.h"
-#include "platform/GlFormats.h"
-#include "platform/TextureTransfer.h"
+#include "device/Device.h"
+#include "device/GlComparison.h"
+#include "device/GlFormats.h"
+#include "device/TextureTransfer.h"
 
 #include <epoxy/gl.h>
 

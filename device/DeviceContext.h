@@ -3,12 +3,12 @@
 // Calls only record state; the OpenGL state that differs is sent when a draw needs it.
 #pragma once
 
-#include "platform/DeviceCounters.h"
-#include "platform/DeviceResources.h"
-#include "platform/DeviceShaders.h"
-#include "platform/DeviceStates.h"
-#include "platform/DeviceTypes.h"
-#include "platform/DeviceViews.h"
+#include "device/DeviceCounters.h"
+#include "device/DeviceResources.h"
+#include "device/DeviceShaders.h"
+#include "device/DeviceStates.h"
+#include "device/DeviceTypes.h"
+#include "device/DeviceViews.h"
 
 class Device;
 

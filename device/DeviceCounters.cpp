@@ -1,4 +1,4 @@
-#include "platform/DeviceCounters.h"
+#include "device/DeviceCounters.h"
 
 namespace {
 

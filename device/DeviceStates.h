@@ -2,8 +2,8 @@
 // description; the context turns them into OpenGL state when it draws.
 #pragma once
 
-#include "platform/DeviceObject.h"
-#include "platform/DeviceTypes.h"
+#include "device/DeviceObject.h"
+#include "device/DeviceTypes.h"
 
 class SamplerState : public DeviceObject {
 public:

@@ -2,9 +2,9 @@
 // depth-stencil view (what the output merger writes). A view holds a reference to its resource.
 #pragma once
 
-#include "platform/DeviceObject.h"
-#include "platform/DeviceResources.h"
-#include "platform/DeviceTypes.h"
+#include "device/DeviceObject.h"
+#include "device/DeviceResources.h"
+#include "device/DeviceTypes.h"
 
 class View : public DeviceObject {
 public:

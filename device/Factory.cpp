@@ -1,7 +1,7 @@
-#include "platform/Factory.h"
+#include "device/Factory.h"
 
-#include "platform/Device.h"
-#include "platform/SwapChain.h"
+#include "device/Device.h"
+#include "device/SwapChain.h"
 #include "platform/VideoSystem.h"
 
 #include <SDL.h>

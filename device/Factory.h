@@ -2,8 +2,8 @@
 // displays with their display modes. The factory makes swap chains for windows.
 #pragma once
 
-#include "platform/DeviceObject.h"
-#include "platform/DeviceTypes.h"
+#include "device/DeviceObject.h"
+#include "device/DeviceTypes.h"
 #include "platform/PlatformWindow.h"
 
 #include <vector>

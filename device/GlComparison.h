@@ -1,7 +1,7 @@
 // Direct3D comparison functions as OpenGL ones, for depth, stencil and sampler comparisons.
 #pragma once
 
-#include "platform/DeviceTypes.h"
+#include "device/DeviceTypes.h"
 
 #include <epoxy/gl.h>
 

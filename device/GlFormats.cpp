@@ -1,4 +1,4 @@
-#include "platform/GlFormats.h"
+#include "device/GlFormats.h"
 
 #include <epoxy/gl.h>
 

@@ -2,7 +2,7 @@
 // type, size of a pixel or a compressed block, and what kind of data it holds.
 #pragma once
 
-#include "platform/DeviceTypes.h"
+#include "device/DeviceTypes.h"
 
 struct GlFormat {
     DxgiFormat dxgi;

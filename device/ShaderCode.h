@@ -3,7 +3,7 @@
 // Devices turn it into stage objects; reflection and input signatures read it.
 #pragma once
 
-#include "platform/DeviceObject.h"
+#include "device/DeviceObject.h"
 
 #include <cstdint>
 #include <string>

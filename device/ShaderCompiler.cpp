@@ -1,6 +1,6 @@
-#include "platform/ShaderCompiler.h"
+#include "device/ShaderCompiler.h"
 
-#include "platform/ShaderLayout.h"
+#include "device/ShaderLayout.h"
 
 #include <glslang/Include/intermediate.h>
 #include <glslang/MachineIndependent/localintermediate.h>

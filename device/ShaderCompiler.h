@@ -2,9 +2,9 @@
 // code, through glslang. Failures come with the compiler's messages, naming the file and line.
 #pragma once
 
-#include "platform/Blob.h"
-#include "platform/DeviceTypes.h"
-#include "platform/ShaderCode.h"
+#include "device/Blob.h"
+#include "device/DeviceTypes.h"
+#include "device/ShaderCode.h"
 
 enum ShaderCompileFlags : uint32_t {
     CompilePackMatrixRowMajor = 0x8,

@@ -1,4 +1,4 @@
-#include "platform/ShaderLayout.h"
+#include "device/ShaderLayout.h"
 
 namespace {
 

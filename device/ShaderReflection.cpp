@@ -1,4 +1,4 @@
-#include "platform/ShaderReflection.h"
+#include "device/ShaderReflection.h"
 
 namespace {
 

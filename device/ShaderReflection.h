@@ -2,9 +2,9 @@
 // their variables (name, Direct3D offset, size), bound resources (name, type, slot), signatures.
 #pragma once
 
-#include "platform/DeviceObject.h"
-#include "platform/DeviceTypes.h"
-#include "platform/ShaderCode.h"
+#include "device/DeviceObject.h"
+#include "device/DeviceTypes.h"
+#include "device/ShaderCode.h"
 
 struct ShaderDesc {
     uint32_t constantBuffers = 0;

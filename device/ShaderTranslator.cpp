@@ -1,7 +1,7 @@
-#include "platform/ShaderTranslator.h"
+#include "device/ShaderTranslator.h"
 
-#include "platform/Device.h"
-#include "platform/ShaderLayout.h"
+#include "device/Device.h"
+#include "device/ShaderLayout.h"
 
 #include <epoxy/gl.h>
 #include <spirv_cross/spirv_glsl.hpp>

@@ -2,8 +2,8 @@
 // compiler chose, constant buffers laid out as Direct3D packs them, and varyings placed by semantic.
 #pragma once
 
-#include "platform/DeviceShaders.h"
-#include "platform/ShaderCode.h"
+#include "device/DeviceShaders.h"
+#include "device/ShaderCode.h"
 
 #include <string>
 

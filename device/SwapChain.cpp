@@ -1,7 +1,7 @@
-#include "platform/SwapChain.h"
+#include "device/SwapChain.h"
 
-#include "platform/Device.h"
-#include "platform/DeviceContext.h"
+#include "device/Device.h"
+#include "device/DeviceContext.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>

@@ -3,10 +3,10 @@
 // the window's row 0 its bottom) and swaps with the requested sync interval.
 #pragma once
 
-#include "platform/DeviceObject.h"
-#include "platform/DeviceResources.h"
-#include "platform/DeviceTypes.h"
-#include "platform/Factory.h"
+#include "device/DeviceObject.h"
+#include "device/DeviceResources.h"
+#include "device/DeviceTypes.h"
+#include "device/Factory.h"
 
 class Device;
 

@@ -1,6 +1,6 @@
-#include "platform/TextureTransfer.h"
+#include "device/TextureTransfer.h"
 
-#include "platform/GlFormats.h"
+#include "device/GlFormats.h"
 
 #include <epoxy/gl.h>
 

@@ -2,7 +2,7 @@
 // the caller's pitches (rows of blocks for compressed formats).
 #pragma once
 
-#include "platform/DeviceResources.h"
+#include "device/DeviceResources.h"
 
 // Writes the region (in texels) of mip `mip`, array slice `slice`.
 void writeTextureRegion(const Texture &texture, uint32_t mip, uint32_t slice, const Box &region, const void *data,

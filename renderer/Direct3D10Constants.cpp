@@ -2,7 +2,7 @@
 // changed: dirty constant buffers, and per stage one slot range of textures and of samplers.
 #include "renderer/Direct3D10Renderer.h"
 
-#include "platform/DeviceContext.h"
+#include "device/DeviceContext.h"
 #include "renderer/NameTable.h"
 
 #include <cstring>

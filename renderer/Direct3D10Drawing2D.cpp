@@ -2,8 +2,8 @@
 // are drawn with a built-in flat or textured shader.
 #include "renderer/Direct3D10Renderer.h"
 
-#include "platform/Device.h"
-#include "platform/DeviceContext.h"
+#include "device/Device.h"
+#include "device/DeviceContext.h"
 
 #include <cstring>
 

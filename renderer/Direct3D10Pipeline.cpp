@@ -2,8 +2,8 @@
 // clears, draws, flush and finish.
 #include "renderer/Direct3D10Renderer.h"
 
-#include "platform/Device.h"
-#include "platform/DeviceContext.h"
+#include "device/Device.h"
+#include "device/DeviceContext.h"
 #include "renderer/Direct3D10Tables.h"
 
 #include <chrono>

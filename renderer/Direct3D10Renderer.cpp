@@ -1,7 +1,7 @@
 #include "renderer/Direct3D10Renderer.h"
 
-#include "platform/Device.h"
-#include "platform/DeviceContext.h"
+#include "device/Device.h"
+#include "device/DeviceContext.h"
 
 #include <cstdlib>
 

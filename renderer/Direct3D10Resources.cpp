@@ -1,7 +1,7 @@
 // Creation of vertex formats, vertex and index buffers and the four immutable state kinds.
 #include "renderer/Direct3D10Renderer.h"
 
-#include "platform/Device.h"
+#include "device/Device.h"
 #include "renderer/Direct3D10Tables.h"
 #include "platform/MessageBox.h"
 

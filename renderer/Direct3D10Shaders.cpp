@@ -2,9 +2,9 @@
 // buffers and its sorted constant, texture and sampler tables from reflection.
 #include "renderer/Direct3D10Renderer.h"
 
-#include "platform/Device.h"
-#include "platform/ShaderCompiler.h"
-#include "platform/ShaderReflection.h"
+#include "device/Device.h"
+#include "device/ShaderCompiler.h"
+#include "device/ShaderReflection.h"
 #include "platform/MessageBox.h"
 #include "renderer/NameTable.h"
 #include "renderer/ShaderFile.h"

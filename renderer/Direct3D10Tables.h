@@ -3,7 +3,7 @@
 // table give the device's "none" value, with which creation fails.
 #pragma once
 
-#include "platform/DeviceTypes.h"
+#include "device/DeviceTypes.h"
 
 // Semantic name of an AttributeType; null for generic attributes and unknown types.
 const char *attributeSemantic(int type);

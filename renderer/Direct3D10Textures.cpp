@@ -3,7 +3,7 @@
 #include "renderer/Direct3D10Renderer.h"
 
 #include "images/Image.h"
-#include "platform/Device.h"
+#include "device/Device.h"
 #include "platform/MessageBox.h"
 #include "renderer/TextureFormats.h"
 #include "renderer/TextureSubresources.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "images/PixelFormat.h"
-#include "platform/DeviceTypes.h"
+#include "device/DeviceTypes.h"
 
 // FormatUnknown for formats the device has no texture format for (the three-channel 8- and 16-bit
 // ones, RGBE8, RGBA4), with which creation fails.

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "math/Array.h"
-#include "platform/DeviceTypes.h"
+#include "device/DeviceTypes.h"
 
 class Image;
 

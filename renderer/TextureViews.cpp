@@ -1,6 +1,6 @@
 #include "renderer/TextureViews.h"
 
-#include "platform/Device.h"
+#include "device/Device.h"
 #include "platform/MessageBox.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // resource in its own format. A failure is shown in a message box and gives null.
 #pragma once
 
-#include "platform/DeviceTypes.h"
+#include "device/DeviceTypes.h"
 
 class DepthStencilView;
 class Device;

@@ -1,9 +1,9 @@
 // Cost of the device layer: HLSL compilation per stage, and small draws with a texture and a
 // constant change between them, reported as draws per second and OpenGL state calls per draw.
-#include "platform/Device.h"
-#include "platform/DeviceContext.h"
-#include "platform/ShaderCompiler.h"
-#include "platform/ShaderReflection.h"
+#include "device/Device.h"
+#include "device/DeviceContext.h"
+#include "device/ShaderCompiler.h"
+#include "device/ShaderReflection.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Cost of apply on the real device layer: with nothing changed (only comparisons, no device call),
 // and with one constant changed between applies (one constant-buffer upload).
-#include "platform/Device.h"
+#include "device/Device.h"
 #include "renderer/Direct3D10Renderer.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Cost of the GUI's drawing on the real device layer: a coloured quad, a line of text, and making
 // and removing a texture from an image.
 #include "images/Image.h"
-#include "platform/Device.h"
+#include "device/Device.h"
 #include "renderer/Direct3D10Renderer.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // Textures of every kind, maps, queries and the swap chain on the real device layer.
 #include "DeviceTestSupport.h"
 
-#include "platform/Factory.h"
-#include "platform/SwapChain.h"
+#include "device/Factory.h"
+#include "device/SwapChain.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // test with the compiler's message, small render targets and reading their pixels back.
 #pragma once
 
-#include "platform/Device.h"
-#include "platform/DeviceContext.h"
-#include "platform/ShaderCompiler.h"
+#include "device/Device.h"
+#include "device/DeviceContext.h"
+#include "device/ShaderCompiler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // HLSL compilation and reflection, and the shader traps of the OpenGL translation proven by pixels.
 #include "DeviceTestSupport.h"
 
-#include "platform/ShaderReflection.h"
+#include "device/ShaderReflection.h"
 
 namespace {
 

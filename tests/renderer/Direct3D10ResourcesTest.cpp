@@ -2,8 +2,8 @@
 // failures, and the growth of their tables.
 #include "RendererDeviceTest.h"
 
-#include "platform/DeviceShaders.h"
-#include "platform/DeviceStates.h"
+#include "device/DeviceShaders.h"
+#include "device/DeviceStates.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "MessageCapture.h"
-#include "platform/Device.h"
-#include "platform/DeviceContext.h"
+#include "device/Device.h"
+#include "device/DeviceContext.h"
 #include "renderer/Direct3D10Renderer.h"
 
 #include <gtest/gtest.h>
