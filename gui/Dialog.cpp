@@ -117,6 +117,8 @@ bool Dialog::onMouseButton(int x, int y, int button, bool pressed) {
     if (offer(tab, x, y, [=](Widget *widget) { return widget->onMouseButton(x, y, button, pressed); })) return true;
     if (button != 0) return true;
     capturing = modal || pressed;
+    // A release ends a drag wherever it happens.
+    if (!pressed) dragging = false;
     if (!containsPoint(x, y)) return true;
     dragging = pressed;
     dragX = x;

@@ -53,7 +53,10 @@ bool DropDownList::onMouseButton(int x, int y, int button, bool pressed) {
             // The row under the cursor, counted from the selected one (which lies over the box);
             // truncated toward zero, so anything less than a row above the first row is the first.
             const float row = (float(y) - this->y) / h + float(selected);
-            if (row > -1 && row < float(count)) select(int(row));
+            if (row > -1 && row < float(count)) {
+                const int index = int(row);
+                if (index < count) select(index);
+            }
         }
         isOpen = !isOpen;
     }
