@@ -118,7 +118,8 @@ RegistryStatus enumerateRegistryValue(RegistryKey key, unsigned index, char *nam
     const RegistryLine *line = valueAt(*key, index);
     if (!line) return RegistryStatus::NoMoreItems;
     if (line->nameLength >= nameBufferSize) return RegistryStatus::MoreData;
-    std::memcpy(nameBuffer, key->document.names.data() + line->nameStart, line->nameLength);
+    // A key whose values are all unnamed (@) has no name characters at all, and no storage for them.
+    if (line->nameLength > 0) std::memcpy(nameBuffer, key->document.names.data() + line->nameStart, line->nameLength);
     nameBuffer[line->nameLength] = '\0';
     type = line->type;
     return RegistryStatus::Ok;

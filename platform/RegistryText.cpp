@@ -153,9 +153,9 @@ void parseRegistryText(const char *text, unsigned length, RegistryDocument &docu
         } else {
             line.kind = RegistryLineKind::Invalid;
         }
-        if ((line.kind == RegistryLineKind::Value || line.kind == RegistryLineKind::Continuation) && trimmed > 0 &&
-            content[trimmed - 1] == '\\')
-            continues = true;
+        line.continued = (line.kind == RegistryLineKind::Value || line.kind == RegistryLineKind::Continuation) &&
+                         trimmed > 0 && content[trimmed - 1] == '\\';
+        continues = line.continued;
         line.section = line.kind == RegistryLineKind::Section ? -1 : section;
         document.lines.add(line);
         start = end < length ? end + 1 : end;
@@ -225,10 +225,16 @@ void writeRegistryDwordText(const RegistryDocument &document, const char *keyPat
         // A last line without its break gets one, so that nothing is appended onto it.
         appendText(out, document.text + line.start, line.length);
         out.add('\n');
-        if (name && replace < 0 && static_cast<int>(i) == insertAfter) appendDwordLine(out, name, value);
+        if (name && replace < 0 && static_cast<int>(i) == insertAfter) {
+            // After a value cut short the new line would be read as the rest of it; a blank line
+            // ends the old value first.
+            if (line.continued) out.add('\n');
+            appendDwordLine(out, name, value);
+        }
     }
     if (insertAfter >= 0) return;
     if (document.lines.isEmpty()) appendString(out, "Windows Registry Editor Version 5.00\n");
+    // The blank line before the new key also ends a value cut short on the last line.
     appendString(out, "\n");
     appendSectionLine(out, keyPath);
     if (name) appendDwordLine(out, name, value);

@@ -22,6 +22,7 @@ struct RegistryLine {
     unsigned dataStart = 0;  // Value lines: where the data after '=' begins, from the line's start
     uint32_t type = RegistryTypeNone;
     uint32_t dword = 0;   // for RegistryTypeDword
+    bool continued = false;  // ends in a backslash, so the next line carries on its data
 };
 
 struct RegistryDocument {

@@ -48,11 +48,12 @@ struct ShaderBinding {
     uint32_t spirvId = 0;
 };
 
-// A struct member moved to its Direct3D offset.
+// A struct member moved to its Direct3D offset, with the bytes it spans from there.
 struct MemberOffset {
     uint32_t typeId = 0;
     uint32_t member = 0;
     uint32_t offset = 0;
+    uint32_t size = 0;
 };
 
 class ShaderCode : public DeviceObject {

@@ -163,9 +163,9 @@ bool describe(ShaderCode &code, const std::map<std::string, Declaration> &declar
             for (uint32_t i = 0; i < uint32_t(type.member_types.size()); i++) {
                 ShaderVariable variable;
                 variable.name = compiler.get_member_name(typeId, i);
-                variable.offset = direct3DOffset(code.memberOffsets, typeId, i);
-                uint32_t end = i + 1 < type.member_types.size() ? direct3DOffset(code.memberOffsets, typeId, i + 1) : size;
-                variable.size = std::min(direct3DSize(compiler, type.member_types[i]), end - variable.offset);
+                MemberOffset packed = direct3DMember(code.memberOffsets, typeId, i);
+                variable.offset = packed.offset;
+                variable.size = packed.size;
                 buffer.variables.push_back(variable);
             }
             code.constantBuffers.push_back(buffer);

@@ -14,11 +14,8 @@ uint32_t elementCount(const spirv_cross::SPIRType &type) {
 
 // Size of one element, leaving out array dimensions; structs are packed as they are met.
 uint32_t elementSize(const spirv_cross::Compiler &compiler, const spirv_cross::SPIRType &type, bool rowMajor,
-                     std::vector<MemberOffset> *offsets, uint32_t typeId) {
-    if (type.basetype == spirv_cross::SPIRType::Struct) {
-        std::vector<MemberOffset> scratch;
-        return packDirect3DLayout(compiler, typeId, offsets ? *offsets : scratch);
-    }
+                     std::vector<MemberOffset> &offsets, uint32_t typeId) {
+    if (type.basetype == spirv_cross::SPIRType::Struct) return packDirect3DLayout(compiler, typeId, offsets);
     uint32_t scalar = type.width / 8 ? type.width / 8 : 4;
     if (type.columns > 1) {
         // SPIR-V matrices are `columns` vectors of `vecsize`; row-major memory holds vecsize rows.
@@ -30,7 +27,7 @@ uint32_t elementSize(const spirv_cross::Compiler &compiler, const spirv_cross::S
 }
 
 uint32_t memberSize(const spirv_cross::Compiler &compiler, uint32_t typeId, bool rowMajor,
-                    std::vector<MemberOffset> *offsets, bool &startsRegister) {
+                    std::vector<MemberOffset> &offsets, bool &startsRegister) {
     const spirv_cross::SPIRType &type = compiler.get_type(typeId);
     uint32_t baseId = typeId;
     while (compiler.get_type(baseId).array.size() > 0 && compiler.get_type(baseId).parent_type) baseId = compiler.get_type(baseId).parent_type;
@@ -39,7 +36,8 @@ uint32_t memberSize(const spirv_cross::Compiler &compiler, uint32_t typeId, bool
     uint32_t count = elementCount(type);
     startsRegister = count > 1 || !type.array.empty() || base.columns > 1 || base.basetype == spirv_cross::SPIRType::Struct;
     if (type.array.empty()) return element;
-    return RegisterBytes * (count - 1) + element;
+    // Every element starts a register; only the last one may leave the rest of its register free.
+    return alignToRegister(element) * (count - 1) + element;
 }
 
 }  // namespace
@@ -50,23 +48,18 @@ uint32_t packDirect3DLayout(const spirv_cross::Compiler &compiler, uint32_t stru
     for (uint32_t i = 0; i < uint32_t(type.member_types.size()); i++) {
         bool rowMajor = compiler.has_member_decoration(structTypeId, i, spv::DecorationRowMajor);
         bool startsRegister = false;
-        uint32_t size = memberSize(compiler, type.member_types[i], rowMajor, &offsets, startsRegister);
+        uint32_t size = memberSize(compiler, type.member_types[i], rowMajor, offsets, startsRegister);
         if (startsRegister || (offset % RegisterBytes) + size > RegisterBytes) offset = alignToRegister(offset);
-        offsets.push_back(MemberOffset{structTypeId, i, offset});
+        offsets.push_back(MemberOffset{structTypeId, i, offset, size});
         offset += size;
     }
     return offset;
 }
 
-uint32_t direct3DSize(const spirv_cross::Compiler &compiler, uint32_t typeId) {
-    bool startsRegister = false;
-    return memberSize(compiler, typeId, true, nullptr, startsRegister);
-}
-
-uint32_t direct3DOffset(const std::vector<MemberOffset> &offsets, uint32_t structTypeId, uint32_t member) {
+MemberOffset direct3DMember(const std::vector<MemberOffset> &offsets, uint32_t structTypeId, uint32_t member) {
     for (const MemberOffset &entry : offsets)
-        if (entry.typeId == structTypeId && entry.member == member) return entry.offset;
-    return 0;
+        if (entry.typeId == structTypeId && entry.member == member) return entry;
+    return MemberOffset{};
 }
 
 spirv_cross::SPIRType::BaseType singleBaseType(const spirv_cross::Compiler &compiler, uint32_t typeId) {

@@ -9,15 +9,12 @@
 
 #include <vector>
 
-// Lays out the struct type (and the structs inside it), appending each member's Direct3D offset to
-// `offsets`; returns the struct's packed size in bytes.
+// Lays out the struct type (and the structs inside it), appending each member's Direct3D offset and
+// size to `offsets`; returns the struct's packed size in bytes.
 uint32_t packDirect3DLayout(const spirv_cross::Compiler &compiler, uint32_t structTypeId, std::vector<MemberOffset> &offsets);
 
-// Size in bytes a value of the type takes in a Direct3D constant buffer.
-uint32_t direct3DSize(const spirv_cross::Compiler &compiler, uint32_t typeId);
-
-// The offset recorded for one member (0 if none was).
-uint32_t direct3DOffset(const std::vector<MemberOffset> &offsets, uint32_t structTypeId, uint32_t member);
+// The offset and size recorded for one member (zeros if none were).
+MemberOffset direct3DMember(const std::vector<MemberOffset> &offsets, uint32_t structTypeId, uint32_t member);
 
 // The base type shared by every scalar in the type (float, int or uint), so that it can be read as
 // an array of four-component vectors of that type; Unknown when the scalars differ or are of another

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
+#include <vector>
+#include <strings.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -43,6 +46,21 @@ protected:
         }
         closeRegistryKey(key);
         return text;
+    }
+
+    // What the key holds as the store reports it: per listed value its name, type and, when the
+    // name reads as a DWORD, the value.
+    std::vector<std::string> contents() {
+        std::vector<std::string> values;
+        RegistryKey key;
+        if (!openRegistryKeyForReading(talvo, key)) return values;
+        char name[256];
+        uint32_t type, value;
+        for (unsigned i = 0; enumerateRegistryValue(key, i, name, sizeof(name), type) == RegistryStatus::Ok; i++)
+            values.push_back(std::string(name) + "=" + std::to_string(type) +
+                             (readRegistryDword(key, name, value) ? ":" + std::to_string(value) : ""));
+        closeRegistryKey(key);
+        return values;
     }
 
     TemporaryFolder folder;
@@ -122,6 +140,18 @@ TEST_F(RegistryTest, OtherTypesCommentsAndOtherKeysSurviveAWrite) {
     EXPECT_EQ(listing(), "Name=1 Blob=3 keyleft=4 KeyRight=4 ");
 }
 
+TEST_F(RegistryTest, ReplacingAMultiLineValueLeavesNothingOfItBehind) {
+    TemporaryFolder::write(file, "[HKEY_CURRENT_USER\\SOFTWARE\\Talvo]\n"
+                                 "\"Blob\"=hex:01,02,\\\n"
+                                 "  03,04,\\\n"
+                                 "  05\n"
+                                 "\"KeyRight\"=dword:00000027\n");
+    ASSERT_TRUE(writeDword("blob", 65));
+    EXPECT_EQ(TemporaryFolder::read(file), "[HKEY_CURRENT_USER\\SOFTWARE\\Talvo]\n"
+                                           "\"Blob\"=dword:00000041\n"
+                                           "\"KeyRight\"=dword:00000027\n");
+}
+
 TEST_F(RegistryTest, GarbageLinesAreSkippedOnReadingAndKeptOnWriting) {
     const std::string before = "[HKEY_CURRENT_USER\\SOFTWARE\\Talvo]\n"
                                "\"KeyLeft\"=dword:00000025\n"
@@ -145,6 +175,79 @@ TEST_F(RegistryTest, GarbageLinesAreSkippedOnReadingAndKeptOnWriting) {
 
     ASSERT_TRUE(writeDword("KeyForward", 38));
     EXPECT_EQ(TemporaryFolder::read(file), before + "\"KeyForward\"=dword:00000026\n");
+}
+
+TEST_F(RegistryTest, UnnamedDefaultValuesAreListedWithEmptyNames) {
+    TemporaryFolder::write(file, "[HKEY_CURRENT_USER\\SOFTWARE\\Talvo]\n"
+                                 "@=dword:00000005\n"
+                                 "@=\"text\"\n");
+    EXPECT_EQ(listing(), "=4 =1 ");
+}
+
+// Whatever the file held, a written value reads back exactly and every other value keeps its type
+// and value: the old lines around it must not swallow the new one, nor it them.
+TEST_F(RegistryTest, WrittenValuesReadBackWhateverTheFileHeldBefore) {
+    using namespace std::string_literals;
+    const std::string section = "[HKEY_CURRENT_USER\\SOFTWARE\\Talvo]";
+    const struct {
+        const char *what;
+        std::string text;
+    } files[] = {
+        {"an empty file", ""},
+        {"only the header", "Windows Registry Editor Version 5.00\n"},
+        {"the key's section without a line break", section},
+        {"a continued value at the end of the file", section + "\n\"Blob\"=hex:01,02,\\\n"},
+        {"a continued value without a final line break", section + "\n\"Blob\"=hex:01,02,\\"},
+        {"a continued value, CRLF", "REGEDIT4\r\n" + section + "\r\n\"Blob\"=hex:01,\\\r\n  02,\\\r\n"},
+        {"a backslash followed by blanks", section + "\n\"Blob\"=hex:01,\\ \t\n"},
+        {"a continued value followed by blank lines", section + "\n\"Blob\"=hex:01,\\\n\n\n"},
+        {"a continued default value", section + "\n@=hex:01,\\\n"},
+        {"a continued value at the end of the key's section",
+         section + "\n\"Blob\"=hex:01,\\\n[HKEY_CURRENT_USER\\SOFTWARE\\Other]\n\"KeyLeft\"=dword:00000001\n"},
+        {"a continued DWORD of the name written",
+         section + "\n\"keyleft\"=dword:00000001\\\n  garbage\n\"KeyRight\"=dword:00000002\n"},
+        {"another key ending in a continued value",
+         "[HKEY_CURRENT_USER\\SOFTWARE\\Other]\n\"Blob\"=hex:01,\\\n"},
+        {"multi-line values in the middle",
+         section + "\n\"Blob\"=hex:01,\\\n  02,\\\n  03\n\"KeyLeft\"=dword:00000001\n\"Multi\"=hex(7):41,00,\\\n  00,00\n"},
+        {"CRLF throughout", "Windows Registry Editor Version 5.00\r\n\r\n" + section +
+                                "\r\n\"KeyLeft\"=dword:00000001\r\n\"Name\"=\"text\"\r\n"},
+        {"garbage lines", section + "\nnot a value\\\n\"Unclosed=dword:1\n\x01\xff\n[broken\n; comment \\"},
+        {"zero bytes", section + "\n\"Key\0Left\"=dword:00000001\n\0\n"s},
+        {"duplicate names", section + "\n\"KEYLEFT\"=\"text\"\n\"KeyLeft\"=dword:00000001\n\"keyleft\"=dword:2\n"},
+        {"the key twice", section + "\n\"KeyLeft\"=dword:00000001\n[HKEY_CURRENT_USER\\SOFTWARE\\Other]\n" + section +
+                              "\n\"KeyRight\"=dword:00000002\n"},
+        {"the key in other case and with blanks",
+         "[hkey_current_user\\software\\talvo]  \n\"KeyLeft\"=dword:00000001\n"},
+        {"values before any key", "\"KeyLeft\"=dword:00000001\n\"Blob\"=hex:01,\\\n" + section + "\n"},
+        {"only unnamed values", section + "\n@=dword:00000005\n"},
+    };
+    const struct {
+        const char *name;
+        uint32_t value;
+    } writes[] = {{"KeyLeft", 0xA1}, {"Brand \"new\" \\", 0xB2C3D4E5}};
+    for (const auto &before : files) {
+        SCOPED_TRACE(before.what);
+        TemporaryFolder::write(file, before.text);
+        std::vector<std::string> expected = contents();
+        for (const auto &write : writes) {
+            ASSERT_TRUE(writeDword(write.name, write.value));
+            // The first value of the name, in whatever case, becomes the DWORD, or the value joins the
+            // end; every value of the name then reads it, as reading finds the first.
+            const std::string value = ":" + std::to_string(write.value);
+            bool found = false;
+            for (std::string &entry : expected) {
+                size_t equals = entry.find('=');
+                std::string name = entry.substr(0, equals);
+                if (strcasecmp(name.c_str(), write.name) != 0) continue;
+                std::string type = found ? entry.substr(equals + 1, entry.find(':', equals) - equals - 1) : "4";
+                entry = name + "=" + type + value;
+                found = true;
+            }
+            if (!found) expected.push_back(write.name + ("=4" + value));
+        }
+        EXPECT_EQ(contents(), expected) << TemporaryFolder::read(file);
+    }
 }
 
 TEST_F(RegistryTest, InterruptedWriteLeavesTheOldFileIntact) {

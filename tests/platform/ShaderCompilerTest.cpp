@@ -77,13 +77,23 @@ TEST_F(ShaderCompilerTest, ConstantsGetDirect3DPackingOffsets) {
     struct Case {
         const char *globals;
         const char *use;  // a buffer nothing reads is left out, as the Direct3D compiler does
-        std::vector<uint32_t> offsets;
+        std::vector<uint32_t> offsets, sizes;
         uint32_t size;
     } cases[] = {
-        {"float4x4 m; float3 a; float3 b; float c; float2 d;", "m[0]", {0, 64, 80, 92, 96}, 112},
-        {"float a; float3 b;", "a", {0, 4}, 16},                 // b shares a's register
-        {"float2 arr[2]; float x;", "x", {0, 24}, 32},           // x packs into the array's last register
-        {"float3 a; float2 b;", "b.x", {0, 16}, 32},               // b would straddle a register
+        {"float4x4 m; float3 a; float3 b; float c; float2 d;", "m[0]", {0, 64, 80, 92, 96}, {64, 12, 12, 4, 8}, 112},
+        {"float a; float3 b;", "a", {0, 4}, {4, 12}, 16},             // b shares a's register
+        {"float2 arr[2]; float x;", "x", {0, 24}, {24, 4}, 32},       // x packs into the array's last register
+        {"float3 a; float2 b;", "b.x", {0, 16}, {12, 8}, 32},         // b would straddle a register
+        // Row-major matrices take a register per row, column-major ones one per column; what
+        // follows shares the last register when it fits.
+        {"float4x3 m; float f;", "f", {0, 60}, {60, 4}, 64},
+        {"column_major float4x3 m; float f;", "f", {0, 48}, {48, 4}, 64},
+        {"row_major float3x4 m; float f;", "f", {0, 48}, {48, 4}, 64},
+        {"column_major float3x4 m; float f;", "f", {0, 60}, {60, 4}, 64},
+        {"float4x3 m; float2 f;", "f.x", {0, 64}, {60, 8}, 80},
+        // Every element of an array starts a register, whatever its size.
+        {"float4x3 m[2]; float f;", "f", {0, 124}, {124, 4}, 128},
+        {"struct S { float4 a; float b; }; S s[2]; float f;", "f", {0, 52}, {52, 4}, 64},
     };
     for (const Case &c : cases) {
         std::string source = std::string(c.globals) + " float4 main() : SV_Target { return " + c.use + "; }";
@@ -92,13 +102,15 @@ TEST_F(ShaderCompilerTest, ConstantsGetDirect3DPackingOffsets) {
         ShaderReflection *reflection = keep(reflect(code));
         ShaderBufferDesc buffer;
         ASSERT_EQ(reflection->getConstantBufferDesc(0, buffer), Result::Ok);
-        std::vector<uint32_t> offsets;
+        std::vector<uint32_t> offsets, sizes;
         for (uint32_t i = 0; i < buffer.variables; i++) {
             ShaderVariableDesc variable;
             reflection->getVariableDesc(0, i, variable);
             offsets.push_back(variable.startOffset);
+            sizes.push_back(variable.size);
         }
         EXPECT_EQ(offsets, c.offsets) << c.globals;
+        EXPECT_EQ(sizes, c.sizes) << c.globals;
         EXPECT_EQ(buffer.size, c.size) << c.globals;
     }
 }
@@ -169,6 +181,35 @@ TEST_F(ShaderPixelTest, RowMajorMatricesMultiplyAsStored) {
     std::vector<float> pixel = drawPixel("float4x4 m; float4 main() : SV_Target { return mul(m, float4(1, 2, 3, 4)); }",
                                          {constants(m, 64)}, {});
     EXPECT_EQ(pixel, (std::vector<float>{4, 3, 2, 1}));
+}
+
+TEST_F(ShaderPixelTest, NonSquareMatricesAndWhatFollowsThemReadTheBytesAtDirect3DOffsets) {
+    // Every float of the buffer holds its own index, so each value read names the place it came from.
+    std::vector<float> indices(48);
+    for (size_t i = 0; i < indices.size(); i++) indices[i] = float(i);
+    struct Case {
+        const char *globals;
+        const char *read;
+        std::vector<float> expected;
+        // Globals of one base type are read as an array of vectors; an int among them moves them to an
+        // OpenGL block instead, which cannot place a member inside a matrix's or array's last register.
+        bool blockToo;
+    } cases[] = {
+        {"float4x3 m; float f;", "float4(m[0][1], m[1][0], m[3][2], f)", {1, 4, 14, 15}, false},
+        {"column_major float4x3 m; float f;", "float4(m[0][1], m[1][0], m[3][2], f)", {4, 1, 11, 12}, true},
+        {"row_major float3x4 m; float f;", "float4(m[0][1], m[1][0], m[2][3], f)", {1, 4, 11, 12}, true},
+        {"column_major float3x4 m; float f;", "float4(m[0][1], m[1][0], m[2][3], f)", {4, 1, 14, 15}, false},
+        {"float4x3 m; float2 f;", "float4(m[3][2], f, 0)", {14, 16, 17, 0}, true},
+        {"float4x3 m[2]; float f;", "float4(m[0][3][2], m[1][0][0], m[1][3][2], f)", {14, 16, 30, 31}, false},
+        {"column_major float3x4 m[2]; float f;", "float4(m[0][2][3], m[1][0][1], m[1][2][3], f)", {14, 20, 30, 31}, false},
+        {"float4x4 m[2]; float f;", "float4(m[0][3][3], m[1][0][0], m[1][3][3], f)", {15, 16, 31, 32}, true},
+    };
+    for (const Case &c : cases)
+        for (const char *tail : {"", " int tail;"}) {
+            if (*tail && !c.blockToo) continue;
+            std::string source = std::string(c.globals) + tail + " float4 main() : SV_Target { return " + c.read + "; }";
+            EXPECT_EQ(drawPixel(source, {constants(indices.data(), 192)}, {}), c.expected) << c.globals << tail;
+        }
 }
 
 TEST_F(ShaderPixelTest, TexturesPassedToHelperFunctionsSampleTheirOwnTexture) {
