@@ -25,7 +25,6 @@ public:
     bool addWidget(int tab, Widget *widget);
     // Null for an index outside the tabs.
     DialogTab *getTab(int tab) const { return unsigned(tab) < tabs.getCount() ? tabs[unsigned(tab)] : nullptr; }
-    int getTabCount() const { return int(tabs.getCount()); }
     PushButton &getCloseButton() { return closeButton; }
     bool isDragging() const { return dragging; }
 

@@ -38,7 +38,6 @@ public:
 
     Widget *getFirstWidget() const { return first ? first->widget : nullptr; }
     unsigned getCount() const { return count; }
-    bool isEmpty() const { return count == 0; }
 
 private:
     void unlink(WidgetNode *node);
