@@ -1,0 +1,15 @@
+// A button that, once clicked, writes the next key into its setting (a virtual-key code, 0 for
+// unbound): Escape cancels, Delete unbinds.
+#pragma once
+
+#include "gui/WaiterButton.h"
+
+class KeyWaiterButton : public WaiterButton {
+public:
+    // The target stays the caller's.
+    KeyWaiterButton(int *target, const char *text, float x, float y, float width, float height);
+
+    bool onKey(unsigned key, bool pressed) override;
+
+    int *target;
+};
