@@ -38,8 +38,6 @@ int makeCheckMarkTexture(Renderer *renderer, int samplerState) {
 
 }  // namespace
 
-int CheckBox::checkMarkTexture = NoHandle;
-
 CheckBox::CheckBox(const char *text, float x, float y, float width, bool checked)
     : Widget(x, y, width, 36), checked(checked), text(text ? text : "") {
     setColor(0.5f, 0.75f, 1.0f, 1.0f);
@@ -65,7 +63,7 @@ void CheckBox::draw(Renderer *renderer, int font, int samplerState, int blendSta
     const float h = height;
     const float x0 = x, y0 = y + 0.2f * h, x1 = x + 0.6f * h, y1 = y + 0.8f * h;
     if (checked) {
-        if (checkMarkTexture < 0) checkMarkTexture = makeCheckMarkTexture(renderer, samplerState);
+        const int checkMarkTexture = sharedTexture(renderer, TextureName, makeCheckMarkTexture, samplerState);
         const float quad[16] = {x0 + 3, y0 + 3, 0, 0, x0 + 3, y1 - 3, 0, 1, x1 - 3, y0 + 3, 1, 0, x1 - 3, y1 - 3, 1, 1};
         renderer->drawTextured2D(PrimTriangleStrip, quad, 4, checkMarkTexture, samplerState, NoHandle, depthState,
                                  nullptr);

@@ -19,10 +19,8 @@ public:
 
     const char *getText() const { return text.str(); }
 
-    // The check-mark texture belongs to the device it was made on: forget it when the device goes,
-    // and the next draw makes it again.
-    static void forgetTexture() { checkMarkTexture = NoHandle; }
-    static int getTexture() { return checkMarkTexture; }
+    // The name under which the renderer shares the check-mark texture, made by the first draw.
+    static constexpr const char *TextureName = "gui.checkMark";
 
     CheckBoxListener *listener = nullptr;
     bool checked;
@@ -31,5 +29,4 @@ private:
     void toggle();
 
     TextBuffer text;
-    static int checkMarkTexture;
 };

@@ -31,8 +31,6 @@ int makeCornerTexture(Renderer *renderer, int samplerState) {
 
 }  // namespace
 
-int Dialog::cornerTexture = NoHandle;
-
 Dialog::Dialog(float x, float y, float width, float height, bool modal, bool hideOnClose)
     : Widget(x, y, width, height), closeButton("x", 0, 0, CloseButtonSize, CloseButtonSize),
       hideOnClose(hideOnClose), modal(modal) {
@@ -229,7 +227,7 @@ void Dialog::draw(Renderer *renderer, int font, int samplerState, int blendState
 }
 
 void Dialog::drawPanel(Renderer *renderer, int samplerState, int blendState, int depthState) {
-    if (cornerTexture < 0) cornerTexture = makeCornerTexture(renderer, samplerState);
+    const int cornerTexture = sharedTexture(renderer, TextureName, makeCornerTexture, samplerState);
     const float r = border, x0 = x, y0 = y, x1 = x + width, y1 = y + height;
     // The ring round the inner rectangle: a texture coordinate measures the distance from the inner
     // rectangle in units of r, so the corners are quarter discs and the sides linear fades.

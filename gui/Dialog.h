@@ -39,10 +39,8 @@ public:
     // The close button.
     void onButtonClicked(PushButton *button) override;
 
-    // The panel's corner texture belongs to the device it was made on: forget it when the device
-    // goes, and the next draw makes it again.
-    static void forgetTexture() { cornerTexture = NoHandle; }
-    static int getTexture() { return cornerTexture; }
+    // The name under which the renderer shares the panel's corner texture, made by the first draw.
+    static constexpr const char *TextureName = "gui.panelCorner";
 
     float tabHeight = 32;
     float border = 8;
@@ -66,6 +64,4 @@ private:
     bool dragging = false;
     bool hideOnClose;
     bool modal;
-
-    static int cornerTexture;
 };

@@ -32,3 +32,12 @@ float fitCharWidth(float boxHeight, float availableWidth, float textWidth) {
     const float fitting = availableWidth / textWidth;
     return fitting < widest ? fitting : widest;
 }
+
+int sharedTexture(Renderer *renderer, const char *name, int (*make)(Renderer *, int), int samplerState) {
+    int texture = renderer->findSharedTexture(name);
+    if (texture < 0) {
+        texture = make(renderer, samplerState);
+        if (texture >= 0) renderer->shareTexture(name, texture);
+    }
+    return texture;
+}

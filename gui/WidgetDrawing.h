@@ -18,3 +18,6 @@ void drawFramedBox(Renderer *renderer, float x0, float y0, float x1, float y1, f
 // The character width that fits text of the given width (in character widths) into a box of the
 // given height and available width: at most three quarters of the height.
 float fitCharWidth(float boxHeight, float availableWidth, float textWidth);
+// The texture the renderer shares under the name, made with make(renderer, samplerState) and shared
+// on first use; -1 while it can't be made (make has said why), so the next draw tries again.
+int sharedTexture(Renderer *renderer, const char *name, int (*make)(Renderer *, int), int samplerState);

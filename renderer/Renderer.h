@@ -171,6 +171,14 @@ public:
     bool drawText(const char *text, float x, float y, float charWidth, float charHeight, int font, int samplerState,
                   int blendState, int depthState);
 
+    // Textures that drawing code above the renderer makes on first use and then shares (the GUI's
+    // check mark and panel corner), found again by a name of at most 31 characters. They belong to
+    // this renderer like its other textures, so a new device cycle's renderer starts without them.
+    // -1 for a name that was never given.
+    int findSharedTexture(const char *name) const;
+    // Gives the texture the name (replacing what it named before); false for a name too long.
+    bool shareTexture(const char *name, int texture);
+
     // With filtering off every change operation calls the device even when nothing changed.
     void setStateFiltering(bool on) { stateFiltering = on; }
 
@@ -201,6 +209,12 @@ protected:
     Array<BlendState *> blendStates;
     Array<DepthStencilState *> depthStates;
     Array<RasterizerState *> rasterizerStates;
+
+    struct SharedTexture {
+        char name[32];
+        int texture;
+    };
+    Array<SharedTexture> sharedTextures;
 
     int colorTargetCount = 1;
     PipelineState selected;

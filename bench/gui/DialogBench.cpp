@@ -5,7 +5,6 @@
 #include "gui/CheckBox.h"
 #include "gui/Dialog.h"
 #include "gui/DropDownList.h"
-#include "gui/GuiTextures.h"
 #include "gui/Label.h"
 #include "gui/PushButton.h"
 #include "gui/Slider.h"
@@ -37,7 +36,6 @@ void DrawDialog(benchmark::State &state) {
     if (!screen.renderer) return state.SkipWithError("no device");
     screen.loadFont();
     if (screen.font < 0) return state.SkipWithError("no font");
-    resetGUITextures();
     Dialog *dialog = makeDialog();
     // The first frame makes the shared textures; the frames measured make nothing.
     dialog->draw(screen.renderer, screen.font, screen.sampler, screen.blend, screen.depth);
@@ -50,7 +48,6 @@ void DrawDialog(benchmark::State &state) {
     state.counters["draws/frame"] = benchmark::Counter(
         double(screen.device->counters().count(DeviceCall::Draw) - draws) / double(state.iterations()));
     delete dialog;
-    resetGUITextures();
 }
 BENCHMARK(DrawDialog)->Unit(benchmark::kMicrosecond);
 

@@ -9,7 +9,6 @@
 #include "gui/Dialog.h"
 #include "gui/DialogTab.h"
 #include "gui/DropDownList.h"
-#include "gui/GuiTextures.h"
 #include "gui/Label.h"
 #include "gui/PushButton.h"
 #include "gui/Slider.h"
@@ -40,17 +39,12 @@ class GuiDrawingTest : public TexturePixelTest {
 protected:
     void SetUp() override {
         TexturePixelTest::SetUp();
-        resetGUITextures();
         linearSampler = renderer->addSamplerState(FilterLinear, Renderer::AddressClamp, Renderer::AddressClamp,
                                                   Renderer::AddressClamp, 0, 16, 0, nullptr);
         alphaBlend = renderer->addBlendState(BlendSrcAlpha, BlendInvSrcAlpha, BlendSrcAlpha, BlendInvSrcAlpha,
                                              BlendOpAdd, BlendOpAdd, 15, false);
         font = addTestFont();
         ASSERT_GE(font, 0);
-    }
-    void TearDown() override {
-        resetGUITextures();
-        TexturePixelTest::TearDown();
     }
 
     // Every glyph is the same block of ink, half a character width wide, with clear rows above and
@@ -200,14 +194,15 @@ TEST_F(GuiDrawingTest, DialogWithItsControls) {
     delete dialog;
 }
 
-TEST_F(GuiDrawingTest, SharedTexturesAreMadeOnFirstDrawAndAgainAfterAReset) {
-    EXPECT_EQ(CheckBox::getTexture(), NoHandle);
-    EXPECT_EQ(Dialog::getTexture(), NoHandle);
+TEST_F(GuiDrawingTest, SharedTexturesAreMadeOnFirstDrawByEachRenderer) {
+    EXPECT_EQ(renderer->findSharedTexture(CheckBox::TextureName), NoHandle);
+    EXPECT_EQ(renderer->findSharedTexture(Dialog::TextureName), NoHandle);
     Dialog *dialog = makeDialog();
     const unsigned before = renderer->textures.getCount();
     drawFrame(*dialog);
     EXPECT_EQ(renderer->textures.getCount(), before + 3);  // the target, the check mark and the corner
-    const int checkMark = CheckBox::getTexture(), corner = Dialog::getTexture();
+    const int checkMark = renderer->findSharedTexture(CheckBox::TextureName);
+    const int corner = renderer->findSharedTexture(Dialog::TextureName);
     ASSERT_GE(checkMark, 0);
     ASSERT_GE(corner, 0);
 
@@ -229,17 +224,16 @@ TEST_F(GuiDrawingTest, SharedTexturesAreMadeOnFirstDrawAndAgainAfterAReset) {
     Dialog *second = makeDialog();
     drawFrame(*second);
     EXPECT_EQ(renderer->textures.getCount(), before + 4);
-    EXPECT_EQ(CheckBox::getTexture(), checkMark);
-    EXPECT_EQ(Dialog::getTexture(), corner);
+    EXPECT_EQ(renderer->findSharedTexture(CheckBox::TextureName), checkMark);
+    EXPECT_EQ(renderer->findSharedTexture(Dialog::TextureName), corner);
 
-    // Forgotten when the device goes, they are made again by the next draw.
-    resetGUITextures();
-    EXPECT_EQ(CheckBox::getTexture(), NoHandle);
-    EXPECT_EQ(Dialog::getTexture(), NoHandle);
-    drawFrame(*dialog);
-    EXPECT_EQ(renderer->textures.getCount(), before + 7);
-    EXPECT_GT(CheckBox::getTexture(), corner);
-    EXPECT_GT(Dialog::getTexture(), corner);
+    // They are the renderer's: the renderer of the next device cycle makes its own.
+    OpenRenderer next(device);
+    dialog->draw(&next, NoHandle, -1, NoHandle, NoHandle);
+    EXPECT_EQ(next.textures.getCount(), 2u);  // the panel is drawn first
+    EXPECT_EQ(next.findSharedTexture(Dialog::TextureName), 0);
+    EXPECT_EQ(next.findSharedTexture(CheckBox::TextureName), 1);
+    EXPECT_EQ(renderer->textures.getCount(), before + 4);
     delete second;
     delete dialog;
 }

@@ -1,9 +1,0 @@
-#include "gui/GuiTextures.h"
-
-#include "gui/CheckBox.h"
-#include "gui/Dialog.h"
-
-void resetGUITextures() {
-    CheckBox::forgetTexture();
-    Dialog::forgetTexture();
-}
