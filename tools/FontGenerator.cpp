@@ -1,0 +1,3 @@
+#include "tools/FontGenerator.h"
+
+bool writeFont(const char *, const char *) { return true; }

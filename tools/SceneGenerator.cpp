@@ -1,0 +1,3 @@
+#include "tools/SceneGenerator.h"
+
+bool writeScene(const char *) { return true; }

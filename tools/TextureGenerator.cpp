@@ -1,0 +1,3 @@
+#include "tools/TextureGenerator.h"
+
+bool writeTextures(const char *, const char *) { return true; }
