@@ -232,7 +232,8 @@ TEST_F(DemoShaderTest, LightFallsToZeroAtItsRadiusAndOnlyLightsDepthsWithinItsBo
     renderer->clear(false, true, false, black, planeZ / 100, 0);
 
     const mat4 viewProj(2.0f / size, 0, 0, -1, 0, -2.0f / size, 0, 1, 0, 0, 0.01f, 0, 0, 0, 0, 1);
-    const mat4 viewProjInv(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 100, 0, 0, 0, 0, 1);
+    // With w = 2 in its results, as an inverse projection gives them: positions need the division.
+    const mat4 viewProjInv(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 200, 0, 0, 0, 0, 2);
     for (const BoundsCase &c : cases) {
         SCOPED_TRACE(testing::Message() << "bounds " << c.farDepth << " to " << c.nearDepth);
         int target = clearedTarget(size, size, PixelFormat::RGBA8, black);
