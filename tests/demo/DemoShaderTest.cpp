@@ -4,10 +4,13 @@
 #include "demo/DemoFiles.h"
 #include "device/ShaderReflection.h"
 #include "images/Image.h"
+#include "models/Model.h"
+#include "renderer/ModelResources.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -98,14 +101,39 @@ vec3 signedTexel(const unsigned char *bytes) {
     return vec3(float(int8_t(bytes[0])), float(int8_t(bytes[1])), float(int8_t(bytes[2]))) * (1.0f / 127.0f);
 }
 
-// A height map rising steadily along u or along v (a saw tooth of period 32 texels), sampled at one
-// texel in the middle of a rise, on a quad facing the viewer with tangent +x, binormal -y (v runs
-// down the screen) and normal -z.
+// A height map rising steadily along u or along v (a saw tooth of period 32 texels) on a quad that
+// fills a 4 x 4 target, made drawable as the scene is: a model of positions and texture coordinates
+// given face frames. Its texture coordinates grow to the right and down the screen over four texels
+// of one rise, and it faces the viewer, so its frame is tangent +x, binormal -y and normal -z.
 struct SlopeCase {
     const char *name;
     int width, height;
     bool alongU;
 };
+
+void makeSlopedQuad(Model &model, const SlopeCase &c) {
+    // Clip positions (the test's projection is the identity), two triangles clockwise on the screen.
+    static const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    static const uint32_t corner[6] = {0, 1, 2, 2, 1, 3};
+    float *positions = static_cast<float *>(std::malloc(4 * 3 * sizeof(float)));
+    float *texCoords = static_cast<float *>(std::malloc(4 * 2 * sizeof(float)));
+    uint32_t *positionIndices = static_cast<uint32_t *>(std::malloc(sizeof(corner)));
+    uint32_t *texCoordIndices = static_cast<uint32_t *>(std::malloc(sizeof(corner)));
+    const float firstU = c.alongU ? 8 : 2, firstV = c.alongU ? 2 : 8;
+    for (int i = 0; i < 4; i++) {
+        positions[3 * i] = corners[i][0];
+        positions[3 * i + 1] = corners[i][1];
+        positions[3 * i + 2] = 0.5f;
+        texCoords[2 * i] = (firstU + 2 * (corners[i][0] + 1)) / float(c.width);
+        texCoords[2 * i + 1] = (firstV + 2 * (1 - corners[i][1])) / float(c.height);
+    }
+    std::memcpy(positionIndices, corner, sizeof(corner));
+    std::memcpy(texCoordIndices, corner, sizeof(corner));
+    model.setIndexCount(6);
+    model.appendStream(positions, positionIndices, 4, 3, AttributePosition);
+    model.appendStream(texCoords, texCoordIndices, 4, 2, AttributeTexcoord);
+    model.appendBatch(0, 6, 0, 0);
+}
 
 TEST_F(DemoShaderTest, FillWritesTheBaseColourAndTheNormalTiltedDownTheSlope) {
     const SlopeCase cases[] = {{"rising along u", 512, 8, true}, {"rising along v", 8, 512, false}};
@@ -120,13 +148,20 @@ TEST_F(DemoShaderTest, FillWritesTheBaseColourAndTheNormalTiltedDownTheSlope) {
         Image bumpImage;
         ASSERT_TRUE(bumpImage.createFromPixels(PixelFormat::R8, c.width, c.height, heights.data()));
         ASSERT_TRUE(bumpImage.heightToNormalMap());
-        const int texelX = c.alongU ? 10 : 2, texelY = c.alongU ? 2 : 10;
-        const vec3 mapped = signedTexel(bumpImage.getPixels() + 4 * (texelY * c.width + texelX));
-        const vec3 expected = normalize(tangent * mapped.x + binormal * mapped.y + normal * mapped.z);
+        // Pixel (x, y) shows texel (8 + x, 2 + y) of a map rising along u, (2 + x, 8 + y) along v.
+        auto expectedNormal = [&](int x, int y) {
+            const int texelX = (c.alongU ? 8 : 2) + x, texelY = (c.alongU ? 2 : 8) + y;
+            const vec3 mapped = signedTexel(bumpImage.getPixels() + 4 * (texelY * c.width + texelX));
+            return normalize(tangent * mapped.x + binormal * mapped.y + normal * mapped.z);
+        };
         // The surface climbs along +tangent (+binormal), so its normal leans back toward -tangent
         // (-binormal).
-        ASSERT_GT(dot(expected, c.alongU ? -tangent : -binormal), 0.2f);
+        ASSERT_GT(dot(expectedNormal(0, 0), c.alongU ? -tangent : -binormal), 0.2f);
 
+        Model quad;
+        makeSlopedQuad(quad, c);
+        ASSERT_TRUE(quad.addFaceFrames());
+        ASSERT_EQ(createRenderResources(quad, renderer, shader), 4u);
         int bump = renderer->addTexture(bumpImage, -1, 0);
         int base = addTexture(1, 1, {rgba(200, 100, 50)});
         const float black[4] = {0, 0, 0, 0};
@@ -135,30 +170,34 @@ TEST_F(DemoShaderTest, FillWritesTheBaseColourAndTheNormalTiltedDownTheSlope) {
         renderer->bindRenderTargets(targets, 2, -1, -1, nullptr);
         renderer->clear(true, false, false, black, 0, 0);
 
-        const float u = (float(texelX) + 0.5f) / float(c.width), v = (float(texelY) + 0.5f) / float(c.height);
-        std::vector<float> vertices;
-        for (float corner : {0.0f, 1.0f, 2.0f, 3.0f}) {
-            const float x = corner < 2 ? -1.0f : 1.0f, y = int(corner) % 2 ? 1.0f : -1.0f;
-            vertices.insert(vertices.end(), {x, y, 0.5f, u, v, 1, 0, 0, 0, -1, 0, 0, 0, -1});
-        }
-        select(shader,
-               {{0, AttributePosition, AttributeFloat, 3}, {0, AttributeTexcoord, AttributeFloat, 2},
-                {0, AttributeTangent, AttributeFloat, 3}, {0, AttributeBinormal, AttributeFloat, 3},
-                {0, AttributeNormal, AttributeFloat, 3}},
-               vertices);
+        renderer->reset(ResetAll);
+        renderer->setShader(shader);
         renderer->setConstant("ViewProj", identity4());
         renderer->setTexture("Base", base);
         renderer->setTexture("Bump", bump);
         renderer->setSamplerState("Filter", pointSampler);
+        renderer->setVertexFormat(quad.getVertexFormat());
+        renderer->setVertexBuffer(0, quad.getVertexBuffer());
+        renderer->setIndexBuffer(quad.getIndexBuffer());
+        renderer->setDepthState(depthOff);
+        renderer->setRasterizerState(0);
         renderer->apply();
-        renderer->drawArrays(PrimTriangleStrip, 0, 4);
+        const DrawBatch &batch = quad.getBatch(0);
+        renderer->drawElements(PrimTriangles, int(batch.firstIndex), int(batch.indexCount), int(batch.firstVertex),
+                               int(batch.vertexCount));
 
         EXPECT_EQ(readTexels(targets[0]), std::vector<uint32_t>(16, rgba(200, 100, 50)));
-        for (uint32_t texel : readTexels(targets[1])) {
-            const vec3 written = signedTexel(reinterpret_cast<const unsigned char *>(&texel));
-            EXPECT_NEAR(written.x, expected.x, 0.02f);
-            EXPECT_NEAR(written.y, expected.y, 0.02f);
-            EXPECT_NEAR(written.z, expected.z, 0.02f);
+        std::vector<uint32_t> normals = readTexels(targets[1]);
+        ASSERT_EQ(normals.size(), 16u);
+        for (int y = 0; y < 4; y++) {
+            for (int x = 0; x < 4; x++) {
+                SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+                const vec3 written = signedTexel(reinterpret_cast<const unsigned char *>(&normals[size_t(4 * y + x)]));
+                const vec3 expected = expectedNormal(x, y);
+                EXPECT_NEAR(written.x, expected.x, 0.02f);
+                EXPECT_NEAR(written.y, expected.y, 0.02f);
+                EXPECT_NEAR(written.z, expected.z, 0.02f);
+            }
         }
     }
 }
