@@ -24,7 +24,7 @@ protected:
     }
 
     // A colour target of the given format, bound alone and cleared.
-    int clearedTarget(int width, int height, PixelFormat format, const float (&color)[4]) {
+    int targetClearedTo(int width, int height, PixelFormat format, const float (&color)[4]) {
         int target = renderer->addRenderTarget(width, height, 1, 1, 1, format, 1, -1, 0);
         EXPECT_GE(target, 0);
         renderer->bindRenderTargets(&target, 1, -1, -1, nullptr);
@@ -211,7 +211,7 @@ TEST_F(DemoShaderTest, AmbientTriangleShadesEveryPixelFromItsOwnBaseTexel) {
         for (int x = 0; x < width; x++) pixels.push_back(rgba(uint32_t(16 * x), uint32_t(32 * y), 0));
     int base = addTexture(width, height, pixels);
     const float blue[4] = {0, 0, 1, 1};
-    int target = clearedTarget(width, height, PixelFormat::RGBA8, blue);
+    int target = targetClearedTo(width, height, PixelFormat::RGBA8, blue);
 
     renderer->reset(ResetAll);
     renderer->setShader(shader);
@@ -263,8 +263,8 @@ TEST_F(DemoShaderTest, LightFallsToZeroAtItsRadiusAndOnlyLightsDepthsWithinItsBo
     int shader = load(LightingShader);
     ASSERT_GE(shader, 0);
     const float grey[4] = {0.5f, 0.5f, 0.5f, 1}, towardViewer[4] = {0, 0, -1, 0}, black[4] = {0, 0, 0, 0};
-    int base = clearedTarget(size, size, PixelFormat::RGBA8, grey);
-    int normals = clearedTarget(size, size, PixelFormat::RGBA8S, towardViewer);
+    int base = targetClearedTo(size, size, PixelFormat::RGBA8, grey);
+    int normals = targetClearedTo(size, size, PixelFormat::RGBA8S, towardViewer);
     int depth = renderer->addDepthTarget(size, size, 1, PixelFormat::D16, 1, -1, TextureSampleDepth);
     ASSERT_GE(depth, 0);
     renderer->bindRenderTargets(nullptr, 0, depth, -1, nullptr);
@@ -275,7 +275,7 @@ TEST_F(DemoShaderTest, LightFallsToZeroAtItsRadiusAndOnlyLightsDepthsWithinItsBo
     const mat4 viewProjInv(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 200, 0, 0, 0, 0, 2);
     for (const BoundsCase &c : cases) {
         SCOPED_TRACE(testing::Message() << "bounds " << c.farDepth << " to " << c.nearDepth);
-        int target = clearedTarget(size, size, PixelFormat::RGBA8, black);
+        int target = targetClearedTo(size, size, PixelFormat::RGBA8, black);
         select(shader, {{0, AttributePosition, AttributeFloat, 3}},
                {-1.5f, -1.5f, 0, -1.5f, 1.5f, 0, 1.5f, -1.5f, 0, 1.5f, 1.5f, 0});
         renderer->setConstant("ViewProj", viewProj);
