@@ -32,7 +32,7 @@ Texel paintStoneWall(int x, int y) {
     while (block + 1 < BlocksPerCourse && along >= blockStart(course, block + 1)) block++;
     const float jointDistance = std::fmin(along - blockStart(course, block), blockStart(course, block + 1) - along);
     // Chipped arrises: the block edge wanders by a few pixels.
-    const float chipping = (fractalNoise(float(x) / 8, float(y) / 8, 64, 64, 3, 32) - 0.5f) * 5;
+    const float chipping = (fractalNoise(float(x) / 16, float(y) / 16, 32, 32, 4, 32) - 0.5f) * 6;
     const float edgeDistance = std::fmin(jointDistance, std::fmin(across, CourseHeight - across)) + chipping;
 
     const float grit = hashUnit(x, y, 33);
@@ -44,13 +44,15 @@ Texel paintStoneWall(int x, int y) {
     const uint32_t id = uint32_t(course * BlocksPerCourse + block);
     Colour stone = mix(Sandstone, hashUnit(int(id), 1, 35) < 0.5f ? WarmStone : GreyStone, hashUnit(int(id), 2, 35) * 0.8f);
     stone = scale(stone, 0.88f + 0.22f * hashUnit(int(id), 3, 35));
-    const float mottle = fractalNoise(float(x) / 32, float(y) / 32, 16, 16, 4, 36);
+    // Weathering pits dot the face.
+    const float mottle = fractalNoise(float(x) / 32, float(y) / 32, 16, 16, 5, 36);
+    const float pits = smoothStep(0.7f, 0.8f, fractalNoise(float(x) / 4, float(y) / 4, 128, 128, 2, 38));
     // Faint bedding layers of the sandstone run along the courses.
     const float layers = fractalNoise(float(x) / 64, float(y) / 4, 8, 128, 2, 37);
-    stone = scale(stone, 0.82f + 0.3f * mottle + 0.06f * layers + 0.05f * grit);
+    stone = scale(stone, (0.82f + 0.3f * mottle + 0.06f * layers + 0.1f * grit) * (1 - 0.12f * pits));
     const float bevel = smoothStep(MortarHalfWidth, MortarHalfWidth + 7, edgeDistance);
     // The arris darkens a little where the block face turns towards the joint.
     stone = scale(stone, 0.8f + 0.2f * bevel);
-    const float height = 0.3f + 0.45f * bevel + 0.25f * mottle * bevel + 0.03f * grit;
+    const float height = 0.3f + (0.45f + 0.25f * mottle - 0.12f * pits) * bevel + 0.03f * grit;
     return texel(stone, height);
 }

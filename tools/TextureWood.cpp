@@ -23,8 +23,8 @@ Texel paintBoard(const Species &species, float u, float v, int rings, uint32_t b
     const Grain grain = woodGrain(u + hashUnit(int(board), 1, 11) * TextureSize, v + hashUnit(int(board), 2, 11) * TextureSize,
                                   rings, board * 977u + 5u);
     const float tone = 1 + (hashUnit(int(board), 3, 11) - 0.5f) * species.toneSpread;
-    Colour colour = mix(species.early, species.late, clampUnit(grain.ring * 0.75f + (grain.fibre - 0.5f) * 0.6f));
-    colour = scale(colour, tone * (0.9f + 0.2f * grain.fibre));
+    Colour colour = mix(species.early, species.late, clampUnit(grain.ring * 0.75f + (grain.fibre - 0.5f) * 0.9f));
+    colour = scale(colour, tone * (0.84f + 0.32f * grain.fibre));
     // Joints: a narrow dark groove with rounded board edges beside it.
     const float edge = smoothStep(0.5f, 3.0f, edgeDistance);
     colour = scale(colour, 0.35f + 0.65f * smoothStep(0.0f, 2.0f, edgeDistance));
@@ -44,8 +44,8 @@ Texel paintWood(int x, int y) {
     // Beams show long edge grain without joints; slow blotches keep large faces from looking flat.
     const Grain grain = woodGrain(float(x), float(y), 22, 101);
     const float blotch = fractalNoise(float(x) / 128, float(y) / 128, 4, 4, 3, 102);
-    Colour colour = mix(Pine.early, Pine.late, clampUnit(grain.ring * 0.8f + (grain.fibre - 0.5f) * 0.6f));
-    colour = scale(colour, (0.86f + 0.28f * blotch) * (0.9f + 0.2f * grain.fibre));
+    Colour colour = mix(Pine.early, Pine.late, clampUnit(grain.ring * 0.8f + (grain.fibre - 0.5f) * 0.9f));
+    colour = scale(colour, (0.86f + 0.28f * blotch) * (0.84f + 0.32f * grain.fibre));
     return texel(colour, 0.7f - 0.3f * grain.ring + (grain.fibre - 0.5f) * 0.16f);
 }
 
