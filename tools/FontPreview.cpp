@@ -4,27 +4,24 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
-constexpr unsigned char Background[3] = {40, 42, 46};
-
-struct Canvas {
-    Image image;  // RGB8
-
-    bool create(int width, int height) {
-        if (!image.allocate(PixelFormat::RGB8, width, height, 1, 1)) return false;
-        for (size_t i = 0; i < image.byteSize(); i++) image.getPixels()[i] = Background[i % 3];
-        return true;
+bool createPicture(Image &picture, int width, int height) {
+    if (!picture.allocate(PixelFormat::RGB8, width, height, 1, 1)) {
+        std::fprintf(stderr, "Out of memory for a font preview\n");
+        return false;
     }
-    // White over the pixel with the given coverage.
-    void cover(int x, int y, float alpha) {
-        if (x < 0 || y < 0 || x >= image.getWidth() || y >= image.getHeight()) return;
-        unsigned char *p = image.getPixels() + (size_t(y) * size_t(image.getWidth()) + size_t(x)) * 3;
-        for (int c = 0; c < 3; c++) p[c] = static_cast<unsigned char>(float(p[c]) + (255 - float(p[c])) * alpha + 0.5f);
-    }
-};
+    for (size_t i = 0; i < picture.byteSize(); i++) picture.getPixels()[i] = PreviewBackground[i % 3];
+    return true;
+}
+
+// White over the pixel with the given coverage.
+void cover(Image &picture, int x, int y, float alpha) {
+    if (x < 0 || y < 0 || x >= picture.getWidth() || y >= picture.getHeight()) return;
+    unsigned char *p = picture.getPixels() + (size_t(y) * size_t(picture.getWidth()) + size_t(x)) * 3;
+    for (int c = 0; c < 3; c++) p[c] = static_cast<unsigned char>(float(p[c]) + (255 - float(p[c])) * alpha + 0.5f);
+}
 
 float alphaAt(const Image &texture, int x, int y) {
     const int size = texture.getWidth();
@@ -42,24 +39,6 @@ float sampleAlpha(const Image &texture, float s, float t) {
     const float top = alphaAt(texture, x0, y0) * (1 - ax) + alphaAt(texture, x0 + 1, y0) * ax;
     const float bottom = alphaAt(texture, x0, y0 + 1) * (1 - ax) + alphaAt(texture, x0 + 1, y0 + 1) * ax;
     return top * (1 - ay) + bottom * ay;
-}
-
-// One line of text with its top-left corner at (x, y): each glyph's cell stretched over a quad of
-// widthRatio times charWidth by charHeight pixels, sampled at every covered pixel centre.
-void drawLine(Canvas &canvas, const FontAtlas &atlas, const char *text, float x, float y, float charWidth,
-              float charHeight) {
-    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(text); *c; c++) {
-        const GlyphCell &cell = atlas.cells[*c];
-        const float right = x + cell.widthRatio * charWidth;
-        for (int py = int(std::ceil(y - 0.5f)); float(py) + 0.5f < y + charHeight; py++) {
-            const float v = (float(py) + 0.5f - y) / charHeight;
-            for (int px = int(std::ceil(x - 0.5f)); float(px) + 0.5f < right; px++) {
-                const float u = (float(px) + 0.5f - x) / (right - x);
-                canvas.cover(px, py, sampleAlpha(atlas.texture, cell.s0 + (cell.s1 - cell.s0) * u, cell.t0 + (cell.t1 - cell.t0) * v));
-            }
-        }
-        x = right;
-    }
 }
 
 bool writeSample(const FontAtlas &atlas, const char *path) {
@@ -80,26 +59,43 @@ bool writeSample(const FontAtlas &atlas, const char *path) {
     constexpr int Width = 784, Margin = 8;
     int height = Margin;
     for (const Line &line : lines) height += int(line.height) + Margin;
-    Canvas canvas;
-    if (!canvas.create(Width, height)) return false;
+    Image picture;
+    if (!createPicture(picture, Width, height)) return false;
     float y = Margin;
     for (const Line &line : lines) {
-        drawLine(canvas, atlas, line.text, Margin, y, NaturalWidthPerHeight * line.height, line.height);
+        drawPreviewText(picture, atlas, line.text, Margin, y, NaturalWidthPerHeight * line.height, line.height);
         y += line.height + Margin;
     }
-    return writePreviewPng(path, Width, height, 3, canvas.image.getPixels());
+    return writePreviewPng(path, Width, height, 3, picture.getPixels());
 }
 
 bool writeAtlas(const FontAtlas &atlas, const char *path) {
     const int size = atlas.texture.getWidth();
-    Canvas canvas;
-    if (!canvas.create(size, size)) return false;
+    Image picture;
+    if (!createPicture(picture, size, size)) return false;
     for (int y = 0; y < size; y++)
-        for (int x = 0; x < size; x++) canvas.cover(x, y, alphaAt(atlas.texture, x, y));
-    return writePreviewPng(path, size, size, 3, canvas.image.getPixels());
+        for (int x = 0; x < size; x++) cover(picture, x, y, alphaAt(atlas.texture, x, y));
+    return writePreviewPng(path, size, size, 3, picture.getPixels());
 }
 
 }  // namespace
+
+void drawPreviewText(Image &picture, const FontAtlas &atlas, const char *text, float x, float y, float charWidth,
+                     float charHeight) {
+    // Every pixel whose centre the quad covers samples the cell at the matching place.
+    for (const unsigned char *c = reinterpret_cast<const unsigned char *>(text); *c; c++) {
+        const GlyphCell &cell = atlas.cells[*c];
+        const float right = x + cell.widthRatio * charWidth;
+        for (int py = int(std::ceil(y - 0.5f)); float(py) + 0.5f < y + charHeight; py++) {
+            const float v = (float(py) + 0.5f - y) / charHeight;
+            for (int px = int(std::ceil(x - 0.5f)); float(px) + 0.5f < right; px++) {
+                const float u = (float(px) + 0.5f - x) / (right - x);
+                cover(picture, px, py, sampleAlpha(atlas.texture, cell.s0 + (cell.s1 - cell.s0) * u, cell.t0 + (cell.t1 - cell.t0) * v));
+            }
+        }
+        x = right;
+    }
+}
 
 bool writeFontPreviews(const FontAtlas &atlas, const char *previewFolder, const char *name) {
     char path[1024];

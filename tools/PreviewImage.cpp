@@ -1,6 +1,6 @@
 #include "tools/PreviewImage.h"
 
-#include "math/Array.h"
+#include "images/Image.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,24 +24,18 @@ namespace {
 const char *const baseRow[] = {"wood", "Tx_imp_wall_01_small", "floor_wood_3", "light2", "floor_wood_4"};
 const char *const heightRow[] = {"woodBump", "Tx_imp_wall_01Bump", "floor_wood_3Bump", "light2Bump", "floor_wood_4Bump"};
 constexpr int Columns = 5, Thumb = 256, Gap = 8;
-constexpr unsigned char Background[3] = {40, 42, 46};
-
-struct Sheet {
-    int width, height;
-    Array<unsigned char> pixels;
-};
 
 // Pastes the RGB picture at (left, top), shrunk by a whole factor with a box filter.
-void paste(Sheet &sheet, const unsigned char *picture, int width, int height, int shrink, int left, int top) {
+void paste(Image &sheet, const unsigned char *picture, int width, int height, int shrink, int left, int top) {
     for (int y = 0; y < height / shrink; y++) {
         for (int x = 0; x < width / shrink; x++) {
-            if (left + x >= sheet.width || top + y >= sheet.height) continue;
+            if (left + x >= sheet.getWidth() || top + y >= sheet.getHeight()) continue;
             for (int c = 0; c < 3; c++) {
                 int sum = 0;
                 for (int dy = 0; dy < shrink; dy++)
                     for (int dx = 0; dx < shrink; dx++)
                         sum += picture[((size_t(y * shrink + dy) * size_t(width)) + size_t(x * shrink + dx)) * 3 + size_t(c)];
-                sheet.pixels[(unsigned(top + y) * unsigned(sheet.width) + unsigned(left + x)) * 3 + unsigned(c)] =
+                sheet.getPixels()[(size_t(top + y) * size_t(sheet.getWidth()) + size_t(left + x)) * 3 + size_t(c)] =
                     static_cast<unsigned char>(sum / (shrink * shrink));
             }
         }
@@ -49,7 +43,7 @@ void paste(Sheet &sheet, const unsigned char *picture, int width, int height, in
 }
 
 // Reads previewFolder/name.png and pastes it; fitWidth > 0 shrinks it until it is no wider.
-bool pastePreview(Sheet &sheet, const char *previewFolder, const char *name, int fitWidth, int left, int top) {
+bool pastePreview(Image &sheet, const char *previewFolder, const char *name, int fitWidth, int left, int top) {
     char path[1024];
     std::snprintf(path, sizeof(path), "%s/%s.png", previewFolder, name);
     int width, height, channels;
@@ -77,12 +71,12 @@ bool writePreviewPng(const char *path, int width, int height, int channels, cons
 
 bool writeContactSheet(const char *previewFolder) {
     const int fontTop = Gap + 2 * (Thumb + Gap);
-    Sheet sheet;
-    sheet.width = Gap + Columns * (Thumb + Gap);
-    sheet.height = fontTop + 2 * Thumb + Gap;
-    const unsigned byteCount = unsigned(sheet.width) * unsigned(sheet.height) * 3;
-    sheet.pixels.reserve(byteCount);
-    for (unsigned i = 0; i < byteCount; i++) sheet.pixels.add(Background[i % 3]);
+    Image sheet;
+    if (!sheet.allocate(PixelFormat::RGB8, Gap + Columns * (Thumb + Gap), fontTop + 2 * Thumb + Gap, 1, 1)) {
+        std::fprintf(stderr, "Out of memory for the contact sheet\n");
+        return false;
+    }
+    for (size_t i = 0; i < sheet.byteSize(); i++) sheet.getPixels()[i] = PreviewBackground[i % 3];
 
     for (int column = 0; column < Columns; column++) {
         const int left = Gap + column * (Thumb + Gap);
@@ -92,10 +86,10 @@ bool writeContactSheet(const char *previewFolder) {
     }
     const int sampleLeft = Gap + 2 * Thumb + Gap;
     if (!pastePreview(sheet, previewFolder, "Future", 2 * Thumb, Gap, fontTop) ||
-        !pastePreview(sheet, previewFolder, "FutureSample", sheet.width - sampleLeft - Gap, sampleLeft, fontTop))
+        !pastePreview(sheet, previewFolder, "FutureSample", sheet.getWidth() - sampleLeft - Gap, sampleLeft, fontTop))
         return false;
 
     char path[1024];
     std::snprintf(path, sizeof(path), "%s/contact-sheet.png", previewFolder);
-    return writePreviewPng(path, sheet.width, sheet.height, 3, sheet.pixels.data());
+    return writePreviewPng(path, sheet.getWidth(), sheet.getHeight(), 3, sheet.getPixels());
 }
