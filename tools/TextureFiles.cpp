@@ -29,7 +29,7 @@ bool writeTextureFile(Image &image, const char *dataRoot, const char *previewFol
 
 bool writeTexturePair(const char *dataRoot, const char *previewFolder, const char *baseName, const char *heightName,
                       TexturePainter paint) {
-    // RGBA8 with opaque alpha: the renderer gives it an sRGB texture format, which RGB8 has none of.
+    // RGBA8 with opaque alpha: stored as the renderer samples it, with an sRGB view, so loading needn't widen it.
     Image base, height;
     if (!base.allocate(PixelFormat::RGBA8, TextureSize, TextureSize, 1, 1) ||
         !height.allocate(PixelFormat::R8, TextureSize, TextureSize, 1, 1)) {
