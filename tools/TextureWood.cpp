@@ -15,6 +15,7 @@ struct Species {
 
 const Species Pine = {{0.62f, 0.42f, 0.24f}, {0.36f, 0.21f, 0.10f}, 0.0f};
 const Species Oak = {{0.80f, 0.62f, 0.42f}, {0.56f, 0.39f, 0.23f}, 0.22f};
+const Colour KnotWood = {0.30f, 0.16f, 0.08f};
 const Species Merbau = {{0.52f, 0.29f, 0.17f}, {0.30f, 0.15f, 0.08f}, 0.30f};
 
 // One board's face at (u, v) along and across its grain: the board's identity picks its tone and
@@ -32,21 +33,39 @@ Texel paintBoard(const Species &species, float u, float v, int rings, uint32_t b
     return texel(colour, height);
 }
 
-// Distance from a to b along a ring of the texture's width.
-float wrappedDistance(float a, float b) {
-    const float d = std::fabs(a - b);
-    return d < TextureSize - d ? d : TextureSize - d;
+// The shortest offset from b to a on the texture, which wraps around.
+float wrappedOffset(float a, float b) {
+    const float d = std::fmod(a - b + 1.5f * TextureSize, float(TextureSize)) - 0.5f * TextureSize;
+    return d;
 }
+
+float wrappedDistance(float a, float b) { return std::fabs(wrappedOffset(a, b)); }
 
 }  // namespace
 
 Texel paintWood(int x, int y) {
-    // Beams show long edge grain without joints; slow blotches keep large faces from looking flat.
-    const Grain grain = woodGrain(float(x), float(y), 22, 101);
+    // Beams show long edge grain without joints, with two knots that the rings flow around; slow
+    // blotches keep large faces from looking flat.
+    struct Knot {
+        float x, y, radius;
+    };
+    const Knot knots[] = {{150, 170, 9}, {395, 402, 6}};
+    float flow = 0, core = 0;
+    for (const Knot &knot : knots) {
+        const float dx = wrappedOffset(float(x) + 0.5f, knot.x) * 0.4f, dy = wrappedOffset(float(y) + 0.5f, knot.y);
+        const float distanceSquared = dx * dx + dy * dy, radiusSquared = knot.radius * knot.radius;
+        // Pushes rings above the knot up and those below it down, fading with the cube of the distance
+        // so that nothing of it is left where the texture wraps.
+        const float reach = distanceSquared + radiusSquared;
+        flow -= 8 * knot.radius * radiusSquared * dy / (reach * std::sqrt(reach));
+        core = std::fmax(core, 1 - smoothStep(0.6f * radiusSquared, radiusSquared, distanceSquared));
+    }
+    const Grain grain = woodGrain(float(x), float(y) + flow, 22, 101);
     const float blotch = fractalNoise(float(x) / 128, float(y) / 128, 4, 4, 3, 102);
     Colour colour = mix(Pine.early, Pine.late, clampUnit(grain.ring * 0.8f + (grain.fibre - 0.5f) * 0.9f));
     colour = scale(colour, (0.86f + 0.28f * blotch) * (0.84f + 0.32f * grain.fibre));
-    return texel(colour, 0.7f - 0.3f * grain.ring + (grain.fibre - 0.5f) * 0.16f);
+    colour = mix(colour, KnotWood, core);
+    return texel(colour, 0.7f - 0.3f * grain.ring + (grain.fibre - 0.5f) * 0.16f - 0.15f * core);
 }
 
 Texel paintOakPlanks(int x, int y) {
