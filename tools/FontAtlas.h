@@ -17,7 +17,7 @@ struct GlyphCell {
 constexpr float NaturalWidthPerHeight = 0.75f;
 
 struct FontAtlas {
-    Image texture;  // RGBA8, one level
+    Image texture;  // RGBA8, one level: the renderer loads the font without mip maps
     GlyphCell cells[256];
     int lineHeight;  // pixels of the texture per character height
 };

@@ -15,8 +15,8 @@ struct Species {
 
 const Species Pine = {{0.62f, 0.42f, 0.24f}, {0.36f, 0.21f, 0.10f}, 0.0f};
 const Species Oak = {{0.80f, 0.62f, 0.42f}, {0.56f, 0.39f, 0.23f}, 0.22f};
-const Colour KnotWood = {0.30f, 0.16f, 0.08f};
 const Species Merbau = {{0.52f, 0.29f, 0.17f}, {0.30f, 0.15f, 0.08f}, 0.30f};
+const Colour KnotWood = {0.30f, 0.16f, 0.08f};
 
 // One board's face at (u, v) along and across its grain: the board's identity picks its tone and
 // where its rings lie. edgeDistance is how far the point is from the nearest joint, in pixels.
@@ -34,10 +34,7 @@ Texel paintBoard(const Species &species, float u, float v, int rings, uint32_t b
 }
 
 // The shortest offset from b to a on the texture, which wraps around.
-float wrappedOffset(float a, float b) {
-    const float d = std::fmod(a - b + 1.5f * TextureSize, float(TextureSize)) - 0.5f * TextureSize;
-    return d;
-}
+float wrappedOffset(float a, float b) { return std::fmod(a - b + 1.5f * TextureSize, float(TextureSize)) - 0.5f * TextureSize; }
 
 float wrappedDistance(float a, float b) { return std::fabs(wrappedOffset(a, b)); }
 
@@ -77,8 +74,7 @@ Texel paintOakPlanks(int x, int y) {
     const float length = 160 + hashUnit(row, 1, 21) * 192;
     const float along = fraction((float(x) + 0.5f - firstJoint) / TextureSize) * TextureSize;
     const int plank = along < length ? 0 : 1;
-    const float jointDistance =
-        std::fmin(wrappedDistance(along, 0), wrappedDistance(along, length));
+    const float jointDistance = std::fmin(wrappedDistance(along, 0), wrappedDistance(along, length));
     const float edgeDistance = std::fmin(jointDistance, std::fmin(across, PlankWidth - across));
     return paintBoard(Oak, along, across, 40, uint32_t(row * 2 + plank + 1), edgeDistance);
 }
