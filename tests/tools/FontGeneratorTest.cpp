@@ -126,7 +126,9 @@ TEST(FontGenerator, CellsAreApartAndHoldTheirGlyphs) {
     }
     for (int y = 0; y < 512; y++) {
         for (int x = 0; x < 512; x++) {
-            if (owner[size_t(y) * 512 + size_t(x)] < 0) ASSERT_EQ(alphaAt(texture, x, y), 0) << "ink at " << x << ", " << y;
+            if (owner[size_t(y) * 512 + size_t(x)] < 0) {
+                ASSERT_EQ(alphaAt(texture, x, y), 0) << "ink at " << x << ", " << y;
+            }
         }
     }
 }
