@@ -51,6 +51,7 @@ RayCount castRays(const BspTree &tree, const vec3 &from, const std::vector<vec3>
 
 }  // namespace
 
+// Twice in this process, and once in the build's own run of the generator program.
 TEST(SceneGenerator, WritesTheSameBytesEveryTime) {
     TemporaryFolder first, second;
     ASSERT_TRUE(writeScene(first.root().c_str()));
@@ -58,6 +59,7 @@ TEST(SceneGenerator, WritesTheSameBytesEveryTime) {
     const std::string a = TemporaryFolder::read(sceneFile(first)), b = TemporaryFolder::read(sceneFile(second));
     EXPECT_GT(a.size(), 100000u);
     EXPECT_TRUE(a == b);
+    EXPECT_TRUE(a == TemporaryFolder::read(QV_BUILT_SCENE));
 }
 
 TEST(SceneGenerator, FailsWhenTheFolderCannotBeMade) {
