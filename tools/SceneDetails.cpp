@@ -3,13 +3,12 @@
 #include <cmath>
 
 void addBox(SceneMesh &mesh, const vec3 &low, const vec3 &high, const int (&materials)[BoxFaceCount]) {
-    const vec3 corner[8] = {
-        vec3(low.x, low.y, low.z),  vec3(high.x, low.y, low.z),  vec3(high.x, high.y, low.z),
-        vec3(low.x, high.y, low.z), vec3(low.x, low.y, high.z),  vec3(high.x, low.y, high.z),
-        vec3(high.x, high.y, high.z), vec3(low.x, high.y, high.z)};
+    const vec3 corner[8] = {vec3(low.x, low.y, low.z),    vec3(high.x, low.y, low.z), vec3(high.x, high.y, low.z),
+                            vec3(low.x, high.y, low.z),   vec3(low.x, low.y, high.z), vec3(high.x, low.y, high.z),
+                            vec3(high.x, high.y, high.z), vec3(low.x, high.y, high.z)};
     const int faces[BoxFaceCount][4] = {{0, 3, 7, 4}, {1, 2, 6, 5}, {0, 1, 5, 4},
                                         {3, 2, 6, 7}, {0, 1, 2, 3}, {4, 5, 6, 7}};
-    const vec3 outward[BoxFaceCount] = {vec3(-1, 0, 0), vec3(1, 0, 0), vec3(0, -1, 0),
+    const vec3 outward[BoxFaceCount] = {vec3(-1, 0, 0), vec3(1, 0, 0),  vec3(0, -1, 0),
                                         vec3(0, 1, 0),  vec3(0, 0, -1), vec3(0, 0, 1)};
     for (int f = 0; f < BoxFaceCount; f++) {
         if (materials[f] == NoFace) continue;
@@ -51,13 +50,9 @@ vec3 wallPoint(SurfacePlane plane, float at, float facing, float u, float out, f
     return plane == PlaneX ? vec3(at + facing * out, y, u) : vec3(u, y, at + facing * out);
 }
 
-vec3 wallNormal(SurfacePlane plane, float facing) {
-    return plane == PlaneX ? vec3(facing, 0, 0) : vec3(0, 0, facing);
-}
+vec3 wallNormal(SurfacePlane plane, float facing) { return plane == PlaneX ? vec3(facing, 0, 0) : vec3(0, 0, facing); }
 
-vec3 alongWall(SurfacePlane plane, float sign) {
-    return plane == PlaneX ? vec3(0, 0, sign) : vec3(sign, 0, 0);
-}
+vec3 alongWall(SurfacePlane plane, float sign) { return plane == PlaneX ? vec3(0, 0, sign) : vec3(sign, 0, 0); }
 
 }  // namespace
 

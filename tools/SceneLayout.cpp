@@ -2,16 +2,16 @@
 
 #include "tools/SceneDetails.h"
 
-#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
 // Heights shared by all rooms; the lights hang at 96 in the halls and at 32 in the corridors.
 constexpr float FloorY = -64, CorridorCeilingY = 160, CentralCeilingY = 320, HallCeilingY = 384;
 
-// The central hall spans +-CentralHalf; its walls are CentralWall thick, so the ring corridor runs
-// from RingInner to RingOuter on every side.
+// The central hall spans +-CentralHalf; its walls are thick enough for an arched passage, so the
+// ring corridor runs from RingInner to RingOuter on every side.
 constexpr float CentralHalf = 768, RingInner = 864, RingOuter = 1056;
 constexpr float ArchHalfWidth = 112, ArchSpring = 32;
 
@@ -27,7 +27,7 @@ constexpr float Pi = 3.14159265358979f;
 // Floors and ceilings meet each other along doorways; giving them all the same panel edges there
 // keeps every vertex of one surface's edge a vertex of its neighbour's.
 void addLevelBreaks(Surface &level) {
-    for (float b : {112.0f, 160.0f, 288.0f}) {
+    for (float b : {ArchHalfWidth, DoorHalf, WingHalf}) {
         level.uBreaks.add(-b), level.uBreaks.add(b), level.vBreaks.add(-b), level.vBreaks.add(b);
         level.uBreaks.add(NorthWingAxis - b), level.uBreaks.add(NorthWingAxis + b);
     }
@@ -136,8 +136,8 @@ void addRing(SceneMesh &mesh) {
     Surface floor = surface(PlaneY, FloorY, 1, -RingOuter, RingOuter, -RingOuter, RingOuter, MaterialFloor);
     floor.doorways.add(rectangularDoorway(-RingInner, RingInner, -RingInner, RingInner));
     addLevelBreaks(floor);
-    Surface ceiling = surface(PlaneY, CorridorCeilingY, -1, -RingOuter, RingOuter, -RingOuter, RingOuter,
-                              MaterialCeiling);
+    Surface ceiling =
+        surface(PlaneY, CorridorCeilingY, -1, -RingOuter, RingOuter, -RingOuter, RingOuter, MaterialCeiling);
     ceiling.doorways.add(rectangularDoorway(-RingInner, RingInner, -RingInner, RingInner));
     addLevelBreaks(ceiling);
     addSurface(mesh, floor);
@@ -150,34 +150,31 @@ void addRing(SceneMesh &mesh) {
         const SquareSide outer = squareSide(s, RingOuter, true);
         Surface outerWall = wall(outer, -RingOuter, RingOuter, FloorY, CorridorCeilingY, MaterialWall);
         if (hasWing[s]) {
-            outerWall.doorways.add(rectangularDoorway(wingCentre[s] - WingHalf, wingCentre[s] + WingHalf, FloorY,
-                                                      CorridorCeilingY));
+            outerWall.doorways.add(
+                rectangularDoorway(wingCentre[s] - WingHalf, wingCentre[s] + WingHalf, FloorY, CorridorCeilingY));
         }
         addSurface(mesh, outerWall);
         // Beams across the corridor, where both ends have a wall to rest on.
         const float sign = s < 2 ? 1.0f : -1.0f;
         const float from = sign > 0 ? RingInner : -RingOuter, to = sign > 0 ? RingOuter : -RingInner;
         for (float along : {-448.0f, -256.0f, 256.0f, 448.0f}) {
-            if (hasWing[s] && along + BeamHalf > wingCentre[s] - WingHalf && along - BeamHalf < wingCentre[s] + WingHalf)
+            if (hasWing[s] && along + BeamHalf > wingCentre[s] - WingHalf &&
+                along - BeamHalf < wingCentre[s] + WingHalf)
                 continue;
-            if (outer.plane == PlaneZ) {
-                addBeam(mesh, false, along, from, to, 24, CorridorCeilingY);
-            } else {
-                addBeam(mesh, true, along, from, to, 24, CorridorCeilingY);
-            }
+            addBeam(mesh, outer.plane == PlaneX, along, from, to, 24, CorridorCeilingY);
         }
     }
     // Ceiling lights over the lamps of the ring.
-    const float lamps[7][2] = {{960, 640}, {960, -640}, {640, -960}, {-640, -960},
+    const float lamps[7][2] = {{960, 640},  {960, -640},  {640, -960}, {-640, -960},
                                {-960, 640}, {-960, -640}, {640, 960}};
     for (const auto &lamp : lamps) addCeilingLight(mesh, lamp[0], lamp[1], CorridorCeilingY);
 }
 
-// A wing, built along +x round z = 0 and turned onto its axis by `toWorld`: the pillared corridor
-// from the ring to the doorway, the doorway, and the hall with its columns and beams.
+// Where a wing lies: the pillared corridor from the ring to the doorway, the doorway, and the hall
+// with its columns and beams are given by distance along the wing and offset across its axis.
 struct WingFrame {
-    bool alongX;   // the east wing runs along +x; the north wing along +z
-    float axis;    // the coordinate of the wing's axis across it
+    bool alongX;  // the east wing runs along +x; the north wing along +z
+    float axis;   // the coordinate of the wing's axis across it
 };
 
 // A point of the wing given as (distance along the wing, height, offset across its axis).
@@ -185,33 +182,34 @@ vec3 wingPoint(const WingFrame &w, float along, float y, float across) {
     return w.alongX ? vec3(along, y, w.axis + across) : vec3(w.axis + across, y, along);
 }
 
-// A beam under the ceiling of the wing, resting with its ends on walls or pillars: along the wing
-// (endsAlong) or across it.
-void addWingBeam(SceneMesh &mesh, const WingFrame &w, float along0, float along1, float across0, float across1,
-                 float depth, float ceilingY, bool endsAlong) {
-    const vec3 a = wingPoint(w, along0, ceilingY - depth, across0), b = wingPoint(w, along1, ceilingY, across1);
-    const vec3 low(std::min(a.x, b.x), a.y, std::min(a.z, b.z)), high(std::max(a.x, b.x), b.y, std::max(a.z, b.z));
-    const unsigned xEnds = 1u << BoxLeft | 1u << BoxRight, zEnds = 1u << BoxBack | 1u << BoxFront;
-    addBox(mesh, low, high, MaterialWood, 1u << BoxTop | (endsAlong == w.alongX ? xEnds : zEnds));
+// A beam of the wing: along it from `from` to `to`, `across` off its axis, or across it from
+// `from` to `to` off its axis, `along` down the wing.
+void addBeamAlongWing(SceneMesh &mesh, const WingFrame &w, float across, float from, float to, float depth,
+                      float ceilingY) {
+    addBeam(mesh, w.alongX, w.axis + across, from, to, depth, ceilingY);
+}
+
+void addBeamAcrossWing(SceneMesh &mesh, const WingFrame &w, float along, float from, float to, float depth,
+                       float ceilingY) {
+    addBeam(mesh, !w.alongX, along, w.axis + from, w.axis + to, depth, ceilingY);
 }
 
 // A wall of the wing parallel to its axis, `across` from it, looking toward the axis.
-Surface wingSideWall(const WingFrame &w, float across, float along0, float along1, float y0, float y1,
-                     int material) {
+Surface wingSideWall(const WingFrame &w, float across, float along0, float along1, float y0, float y1, int material) {
     const float facing = across > 0 ? -1.0f : 1.0f;
     return w.alongX ? surface(PlaneZ, w.axis + across, facing, along0, along1, y0, y1, material)
                     : surface(PlaneX, w.axis + across, facing, along0, along1, y0, y1, material);
 }
 
 // A wall across the wing at `along`, looking back toward the ring (facing -1) or away from it (+1).
-Surface wingEndWall(const WingFrame &w, float along, float facing, float across0, float across1, float y0,
-                    float y1, int material) {
+Surface wingEndWall(const WingFrame &w, float along, float facing, float across0, float across1, float y0, float y1,
+                    int material) {
     return surface(w.alongX ? PlaneX : PlaneZ, along, facing, w.axis + across0, w.axis + across1, y0, y1, material);
 }
 
 // A horizontal surface of the wing between two distances along it and two offsets across.
-Surface wingLevel(const WingFrame &w, float y, float facing, float along0, float along1, float across0,
-                  float across1, int material) {
+Surface wingLevel(const WingFrame &w, float y, float facing, float along0, float along1, float across0, float across1,
+                  int material) {
     return w.alongX ? surface(PlaneY, y, facing, along0, along1, w.axis + across0, w.axis + across1, material)
                     : surface(PlaneY, y, facing, w.axis + across0, w.axis + across1, along0, along1, material);
 }
@@ -234,10 +232,10 @@ void addWingCorridor(SceneMesh &mesh, const WingFrame &w, const Doorway &door) {
 
     for (float along : {1184.0f, 1408.0f}) {
         const vec3 centre = wingPoint(w, along, 0, 0);
-        addPillar(mesh, centre.x, centre.z, PillarHalf * std::sqrt(2.0f), 4, Pi / 4, FloorY,
-                  CorridorCeilingY, MaterialWood);
-        addWingBeam(mesh, w, along - BeamHalf, along + BeamHalf, -WingHalf, -PillarHalf, 32, CorridorCeilingY, false);
-        addWingBeam(mesh, w, along - BeamHalf, along + BeamHalf, PillarHalf, WingHalf, 32, CorridorCeilingY, false);
+        addPillar(mesh, centre.x, centre.z, PillarHalf * std::sqrt(2.0f), 4, Pi / 4, FloorY, CorridorCeilingY,
+                  MaterialWood);
+        addBeamAcrossWing(mesh, w, along, -WingHalf, -PillarHalf, 32, CorridorCeilingY);
+        addBeamAcrossWing(mesh, w, along, PillarHalf, WingHalf, 32, CorridorCeilingY);
     }
     for (float across : {-192.0f, 192.0f}) {
         const vec3 lamp = wingPoint(w, 1280, 0, across);
@@ -245,8 +243,8 @@ void addWingCorridor(SceneMesh &mesh, const WingFrame &w, const Doorway &door) {
     }
 }
 
-// The hall's four walls round it with trims, baseboards and sconces; `landing` is where a raised
-// landing begins at the far end (HallEnd for none), which the walls and baseboards stop at.
+// The hall's ceiling and four walls with their crown trims, baseboards and beams; `landing` is where
+// a raised landing begins at the far end (HallEnd for none), which the walls and baseboards stop at.
 void addWingHall(SceneMesh &mesh, const WingFrame &w, const Doorway &door, float landing, float landingY) {
     const float a0 = -HallHalf, a1 = HallHalf;  // across, relative to the axis
     Surface ceiling = wingLevel(w, HallCeilingY, -1, HallStart, HallEnd, a0, a1, MaterialCeiling);
@@ -275,11 +273,12 @@ void addWingHall(SceneMesh &mesh, const WingFrame &w, const Doorway &door, float
     const TrimEnd farEnd = landing < HallEnd ? EndFlush : EndMitre;
     addBaseboard(mesh, sidePlane, w.axis + a0, 1, HallStart, landing, EndMitre, farEnd, FloorY);
     addBaseboard(mesh, sidePlane, w.axis + a1, -1, HallStart, landing, EndMitre, farEnd, FloorY);
-    if (landing == HallEnd) addBaseboard(mesh, endPlane, HallEnd, -1, w.axis + a0, w.axis + a1, EndMitre, EndMitre, FloorY);
+    if (landing == HallEnd)
+        addBaseboard(mesh, endPlane, HallEnd, -1, w.axis + a0, w.axis + a1, EndMitre, EndMitre, FloorY);
 
     // Beams along the hall from wall to wall.
     for (float across : {-384.0f, 0.0f, 384.0f})
-        addWingBeam(mesh, w, HallStart, HallEnd, across - BeamHalf, across + BeamHalf, 48, HallCeilingY, true);
+        addBeamAlongWing(mesh, w, across, HallStart, HallEnd, 48, HallCeilingY);
 }
 
 void addEastWing(SceneMesh &mesh) {
@@ -292,15 +291,16 @@ void addEastWing(SceneMesh &mesh) {
     addLevelBreaks(floor);
     addSurface(mesh, floor);
     addWingHall(mesh, w, door, HallEnd, FloorY);
-    for (float z : {-192.0f, 192.0f}) addPillar(mesh, 1920, z, ColumnRadius, 8, Pi / 8, FloorY, HallCeilingY, MaterialWall);
-    addSconce(mesh, squareSide(0, 640, true), 1792, 96);
-    addSconce(mesh, squareSide(2, 640, true), 1792, 96);
+    for (float z : {-192.0f, 192.0f})
+        addPillar(mesh, 1920, z, ColumnRadius, 8, Pi / 8, FloorY, HallCeilingY, MaterialWall);
+    addSconce(mesh, squareSide(0, HallHalf, true), 1792, 96);
+    addSconce(mesh, squareSide(2, HallHalf, true), 1792, 96);
 }
 
 void addNorthWing(SceneMesh &mesh) {
     const WingFrame w{false, NorthWingAxis};
-    // Relative to the axis: the doorway, the hall (640 each side) and the flight of stairs.
-    const Doorway door = bevelledDoorway(NorthWingAxis - DoorHalf, NorthWingAxis + DoorHalf, FloorY, DoorSpring, DoorTop);
+    const Doorway door =
+        bevelledDoorway(NorthWingAxis - DoorHalf, NorthWingAxis + DoorHalf, FloorY, DoorSpring, DoorTop);
     addWingCorridor(mesh, w, door);
     addPassage(mesh, PlaneZ, WingEnd, HallStart, door, MaterialWood, MaterialFloor);
 
@@ -315,14 +315,15 @@ void addNorthWing(SceneMesh &mesh) {
     addSurface(mesh, floor);
     Surface landing = wingLevel(w, LandingY, 1, Landing, HallEnd, -HallHalf, HallHalf, MaterialCeiling);
     addSurface(mesh, landing);
-    Surface landingFront = surface(PlaneZ, Landing, -1, NorthWingAxis - HallHalf, NorthWingAxis + HallHalf, FloorY, LandingY,
-                                   MaterialWood);
+    Surface landingFront = surface(PlaneZ, Landing, -1, NorthWingAxis - HallHalf, NorthWingAxis + HallHalf, FloorY,
+                                   LandingY, MaterialWood);
     landingFront.doorways.add(rectangularDoorway(stair0, stair1, FloorY, FloorY + (Steps - 1) * Rise));
     addSurface(mesh, landingFront);
     addStairs(mesh, stair0, stair1, stairStart, FloorY, Steps, Rise, Run, MaterialFloor, MaterialWood);
 
     addWingHall(mesh, w, door, Landing, LandingY);
-    for (float x : {-1000.0f, -24.0f}) addPillar(mesh, x, 1920, ColumnRadius, 8, Pi / 8, FloorY, HallCeilingY, MaterialWall);
+    for (float x : {-1000.0f, -24.0f})
+        addPillar(mesh, x, 1920, ColumnRadius, 8, Pi / 8, FloorY, HallCeilingY, MaterialWall);
     const SquareSide entrance{PlaneZ, HallStart, 1};
     addSconce(mesh, entrance, -192, 96);
     addSconce(mesh, entrance, -832, 96);

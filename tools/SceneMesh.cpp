@@ -25,8 +25,7 @@ void SceneMesh::addTriangle(const vec3 &a, const vec3 &b, const vec3 &c, const v
     triangles.add(t);
 }
 
-void SceneMesh::addQuad(const vec3 &a, const vec3 &b, const vec3 &c, const vec3 &d, const vec3 &facing,
-                        int material) {
+void SceneMesh::addQuad(const vec3 &a, const vec3 &b, const vec3 &c, const vec3 &d, const vec3 &facing, int material) {
     addTriangle(a, b, c, facing, material);
     addTriangle(a, c, d, facing, material);
 }

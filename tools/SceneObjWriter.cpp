@@ -13,9 +13,7 @@ const char *const MaterialNames[SceneMaterialCount] = {"Wood", "Wall", "FloorPla
 // Positions to a thousandth of a unit, texture coordinates to a ten-thousandth of a repeat.
 constexpr int PositionDecimals = 3, TexCoordDecimals = 4;
 
-int32_t toFixed(float value, int decimals) {
-    return int32_t(std::lround(double(value) * std::pow(10.0, decimals)));
-}
+int32_t toFixed(float value, int decimals) { return int32_t(std::lround(double(value) * std::pow(10.0, decimals))); }
 
 // " -12.5" from -12500 with three decimals: the reader takes a sign token and then digits and points.
 void printFixed(FILE *file, int32_t value, int decimals) {
@@ -36,8 +34,7 @@ void printFixed(FILE *file, int32_t value, int decimals) {
 class FixedPointList {
 public:
     FixedPointList(const char *statement, unsigned components, int decimals, unsigned maxEntries)
-        : statement(statement), components(components), decimals(decimals),
-          hash(components, maxEntries, maxEntries) {}
+        : statement(statement), components(components), decimals(decimals), hash(components, maxEntries, maxEntries) {}
 
     uint32_t find(FILE *file, const float *values) {
         uint32_t key[3], index;

@@ -41,14 +41,10 @@ vec3 surfacePoint(SurfacePlane plane, float at, float u, float v) {
 
 namespace {
 
-vec3 planeNormal(SurfacePlane plane, float facing) {
-    return surfacePoint(plane, facing, 0, 0);
-}
+vec3 planeNormal(SurfacePlane plane, float facing) { return surfacePoint(plane, facing, 0, 0); }
 
 // A vector in the plane given in surface coordinates.
-vec3 surfaceVector(SurfacePlane plane, float u, float v) {
-    return surfacePoint(plane, 0, u, v);
-}
+vec3 surfaceVector(SurfacePlane plane, float u, float v) { return surfacePoint(plane, 0, u, v); }
 
 // The outline of a doorway's cap from the top of the left jamb to the top of the right one.
 int capOutline(const Doorway &door, float *u, float *v) {
@@ -114,8 +110,8 @@ void addCapFan(SceneMesh &mesh, const Surface &s, const Doorway &door, bool left
     const vec3 corner = surfacePoint(s.plane, s.at, left ? door.u0 : door.u1, door.top);
     const int first = left ? 0 : count / 2, last = left ? (count - 1) / 2 : count - 1;
     for (int i = first; i < last; i++) {
-        mesh.addTriangle(corner, surfacePoint(s.plane, s.at, u[i], v[i]), surfacePoint(s.plane, s.at, u[i + 1], v[i + 1]),
-                         facing, s.material);
+        mesh.addTriangle(corner, surfacePoint(s.plane, s.at, u[i], v[i]),
+                         surfacePoint(s.plane, s.at, u[i + 1], v[i + 1]), facing, s.material);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -103,7 +104,8 @@ TEST(SceneGenerator, LightsAndCameraStartHaveRoomAroundThem) {
     ASSERT_TRUE(level.loaded);
     for (const vec3 &place : placesOfTheLevel()) {
         double nearest = 1e30;
-        for (const SceneTriangleCorners &t : level.triangles) nearest = std::min(nearest, pointTriangleDistance(place, t));
+        for (const SceneTriangleCorners &t : level.triangles)
+            nearest = std::min(nearest, pointTriangleDistance(place, t));
         EXPECT_GE(nearest, 40.0) << "at " << place.x << ", " << place.y << ", " << place.z;
     }
 }
@@ -147,8 +149,8 @@ TEST(SceneGenerator, TheCameraCannotLeaveTheLevel) {
             const vec3 next = moveWithCollision(level.tree, camera, camera + normalize(d) * reach(random));
             const RayCount rays = castRays(level.tree, next, probes);
             if (rays.escaped || rays.backFaces) {
-                ADD_FAILURE() << "a move from " << camera.x << ", " << camera.y << ", " << camera.z << " ends outside at "
-                              << next.x << ", " << next.y << ", " << next.z;
+                ADD_FAILURE() << "a move from " << camera.x << ", " << camera.y << ", " << camera.z
+                              << " ends outside at " << next.x << ", " << next.y << ", " << next.z;
                 ASSERT_LE(++outside, 5);
             }
             camera = next;
