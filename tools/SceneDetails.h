@@ -32,8 +32,8 @@ void addBaseboard(SceneMesh &mesh, SurfacePlane plane, float at, float facing, f
 // The bevelled strip between a wall and the ceiling, mitred at both ends into the room's corners.
 void addCrownTrim(SceneMesh &mesh, SurfacePlane plane, float at, float facing, float u0, float u1, float ceilingY);
 
-// A flight of `steps` steps along +z, x0..x1 wide, from z0, climbing from floorY by `rise` per step
-// and `run` deep each; the last step reaches the landing at z0 + steps * run, whose front (a riser of
-// its own surface) the flight leans against.
+// A flight of stairs up along +z, x0..x1 wide, starting at z0 on floorY: `steps` rises of `rise`
+// each with treads `run` deep between them. The last rise is the front of the landing at
+// z0 + (steps - 1) * run, a surface of its own that the flight leans against.
 void addStairs(SceneMesh &mesh, float x0, float x1, float z0, float floorY, int steps, float rise, float run,
                int treadMaterial, int sideMaterial);

@@ -33,6 +33,14 @@ void addLevelBreaks(Surface &level) {
     }
 }
 
+// The jambs and cap of a doorway through two walls, and its threshold.
+void addDoorPassage(SceneMesh &mesh, SurfacePlane plane, float from, float to, const Doorway &door, int material) {
+    addPassage(mesh, plane, from, to, door, material);
+    Surface threshold = passageFloor(plane, from, to, door, MaterialFloor);
+    addLevelBreaks(threshold);
+    addSurface(mesh, threshold);
+}
+
 // One side of a square of half-size `half` round the origin: 0 north (+z), 1 east (+x), 2 south,
 // 3 west; `facingIn` tells whether the wall looks into the square or out of it.
 struct SquareSide {
@@ -111,7 +119,7 @@ void addCentralHall(SceneMesh &mesh) {
         Surface ringWall = wall(ring, -RingInner, RingInner, FloorY, CorridorCeilingY, MaterialWall);
         ringWall.doorways.add(arch);
         addSurface(mesh, ringWall);
-        addPassage(mesh, inside.plane, inside.at, ring.at, arch, MaterialWood, MaterialFloor);
+        addDoorPassage(mesh, inside.plane, inside.at, ring.at, arch, MaterialWood);
 
         addCrownTrim(mesh, inside.plane, inside.at, inside.facing, -CentralHalf, CentralHalf, CentralCeilingY);
         addBaseboard(mesh, inside.plane, inside.at, inside.facing, -CentralHalf, -ArchHalfWidth, EndMitre, EndCap,
@@ -285,7 +293,7 @@ void addEastWing(SceneMesh &mesh) {
     const WingFrame w{true, 0};
     const Doorway door = bevelledDoorway(-DoorHalf, DoorHalf, FloorY, DoorSpring, DoorTop);
     addWingCorridor(mesh, w, door);
-    addPassage(mesh, PlaneX, WingEnd, HallStart, door, MaterialWood, MaterialFloor);
+    addDoorPassage(mesh, PlaneX, WingEnd, HallStart, door, MaterialWood);
 
     Surface floor = wingLevel(w, FloorY, 1, HallStart, HallEnd, -HallHalf, HallHalf, MaterialFloor);
     addLevelBreaks(floor);
@@ -302,7 +310,7 @@ void addNorthWing(SceneMesh &mesh) {
     const Doorway door =
         bevelledDoorway(NorthWingAxis - DoorHalf, NorthWingAxis + DoorHalf, FloorY, DoorSpring, DoorTop);
     addWingCorridor(mesh, w, door);
-    addPassage(mesh, PlaneZ, WingEnd, HallStart, door, MaterialWood, MaterialFloor);
+    addDoorPassage(mesh, PlaneZ, WingEnd, HallStart, door, MaterialWood);
 
     // Stairs of six rises from the hall floor up to a landing along the far wall.
     constexpr float Landing = 2048, LandingY = 32, StairHalf = 192, Rise = 16, Run = 32;

@@ -140,8 +140,7 @@ void addSurface(SceneMesh &mesh, const Surface &s) {
     }
 }
 
-void addPassage(SceneMesh &mesh, SurfacePlane plane, float from, float to, const Doorway &door, int sideMaterial,
-                int floorMaterial) {
+void addPassage(SceneMesh &mesh, SurfacePlane plane, float from, float to, const Doorway &door, int material) {
     // The outline up the left jamb, over the cap and down the right jamb runs clockwise in (u, v), so
     // the inside of the passage lies to the right of each piece of it.
     float u[ArchSegments + 3], v[ArchSegments + 3];
@@ -153,11 +152,13 @@ void addPassage(SceneMesh &mesh, SurfacePlane plane, float from, float to, const
         const vec3 inward = surfaceVector(plane, v[i + 1] - v[i], u[i] - u[i + 1]);
         mesh.addQuad(surfacePoint(plane, from, u[i], v[i]), surfacePoint(plane, from, u[i + 1], v[i + 1]),
                      surfacePoint(plane, to, u[i + 1], v[i + 1]), surfacePoint(plane, to, u[i], v[i]), inward,
-                     sideMaterial);
+                     material);
     }
-    // The threshold: on a plane of constant x the passage runs along x and is door-wide in z.
+}
+
+Surface passageFloor(SurfacePlane plane, float from, float to, const Doorway &door, int material) {
+    // On a plane of constant x the passage runs along x and is door-wide in z.
     const float low = std::min(from, to), high = std::max(from, to);
-    Surface floor = plane == PlaneX ? surface(PlaneY, door.bottom, 1, low, high, door.u0, door.u1, floorMaterial)
-                                    : surface(PlaneY, door.bottom, 1, door.u0, door.u1, low, high, floorMaterial);
-    addSurface(mesh, floor);
+    return plane == PlaneX ? surface(PlaneY, door.bottom, 1, low, high, door.u0, door.u1, material)
+                           : surface(PlaneY, door.bottom, 1, door.u0, door.u1, low, high, material);
 }

@@ -45,6 +45,7 @@ vec3 surfacePoint(SurfacePlane plane, float at, float u, float v);
 void addSurface(SceneMesh &mesh, const Surface &s);
 
 // The faces inside a doorway cut through the walls at `from` and `to` (planes of the same kind): the
-// jambs and the cap, and the floor across the threshold.
-void addPassage(SceneMesh &mesh, SurfacePlane plane, float from, float to, const Doorway &door, int sideMaterial,
-                int floorMaterial);
+// jambs and the cap.
+void addPassage(SceneMesh &mesh, SurfacePlane plane, float from, float to, const Doorway &door, int material);
+// The floor across the passage's threshold.
+Surface passageFloor(SurfacePlane plane, float from, float to, const Doorway &door, int material);

@@ -97,6 +97,17 @@ TEST(SceneGenerator, ReadsAsFiveTexturedBatchesOfSolidTriangles) {
     EXPECT_GT(smallestArea, 1.0);
     // About one repeat per 128 units: a unit of area covers 1/128^2 of texture.
     EXPECT_GT(smallestTexArea, 1.0 / (128 * 128));
+
+    // The demo's tangent frames for normal mapping come out finite everywhere.
+    ASSERT_TRUE(level.model.addFaceFrames());
+    int nonFinite = 0;
+    for (unsigned s = 2; s < model.getStreamCount(); s++) {
+        const VertexStream &frames = model.getStream(s);
+        for (unsigned i = 0; i < frames.valueCount * frames.componentCount; i++)
+            nonFinite += !std::isfinite(frames.values[i]);
+    }
+    EXPECT_EQ(model.getStreamCount(), 5u);
+    EXPECT_EQ(nonFinite, 0);
 }
 
 TEST(SceneGenerator, LightsAndCameraStartHaveRoomAroundThem) {
