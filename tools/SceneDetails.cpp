@@ -59,6 +59,9 @@ vec3 alongWall(SurfacePlane plane, float sign) { return plane == PlaneX ? vec3(0
 void addBaseboard(SceneMesh &mesh, SurfacePlane plane, float at, float facing, float u0, float u1, TrimEnd end0,
                   TrimEnd end1, float floorY) {
     const float d = BaseboardDepth, top = floorY + BaseboardHeight;
+    // A shown end stops short of the doorway, so that it doesn't share the plane of the jamb beside it.
+    if (end0 == EndCap) u0 += d;
+    if (end1 == EndCap) u1 -= d;
     const float front0 = end0 == EndMitre ? u0 + d : u0, front1 = end1 == EndMitre ? u1 - d : u1;
     const vec3 out = wallNormal(plane, facing);
     mesh.addQuad(wallPoint(plane, at, facing, front0, d, floorY), wallPoint(plane, at, facing, front1, d, floorY),
