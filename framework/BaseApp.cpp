@@ -1,0 +1,110 @@
+#include "framework/BaseApp.h"
+
+#include "gui/Dialog.h"
+#include "gui/DropDownList.h"
+#include "renderer/Renderer.h"
+#include "platform/Cursor.h"
+#include "platform/SystemServices.h"
+#include "platform/Window.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+BaseApp *app = nullptr;
+
+BaseApp::BaseApp() { config.loadFromRegistry(); }
+
+BaseApp::~BaseApp() {
+    config.saveToRegistry();
+    if (benchmarkFile) std::fclose(benchmarkFile);
+}
+
+void BaseApp::onSliderChanged(Slider *) {}
+void BaseApp::onCheckBoxClicked(CheckBox *) {}
+void BaseApp::onDropDownChanged(DropDownList *) {}
+void BaseApp::onButtonClicked(PushButton *) {}
+
+void BaseApp::buildOptionsDialog() {
+    optionsDialog = new Dialog((width - 430) * 0.5f, (height - 350) * 0.5f, 430, 350, false, true);
+    optionsDialog->visible = false;
+    int tab = optionsDialog->addTab("Options");
+    resolutionList = new DropDownList(160);
+    resolutionList->enabled = fullscreen;
+    resolutionList->listener = this;
+    optionsDialog->addWidget(tab, resolutionList);
+    antiAliasList = new DropDownList(240);
+    for (const char *item : {"None", "2x", "4x", "6x", "8x"}) antiAliasList->addItem(item);
+    antiAliasList->listener = this;
+    optionsDialog->addWidget(tab, antiAliasList);
+    widgets.addFirst(optionsDialog);
+    keysDialog = joystickDialog = nullptr;
+}
+
+void BaseApp::startClock() {
+    secondsPerCount = 1.0 / double(getPerformanceFrequency());
+    startCount = lastCount = getPerformanceCounter();
+    time = frameTime = 0;
+}
+
+void BaseApp::tickClock() {
+    int64_t now = getPerformanceCounter();
+    frameTime = float(double(now - lastCount) * secondsPerCount);
+    lastCount = now;
+    time = float(double(now - startCount) * secondsPerCount);
+}
+
+void BaseApp::runFrame() {
+    if (!optionsDialog || !optionsDialog->visible) updateControls();
+    beginFrame();
+    drawFrame();
+    drawGUI();
+    endFrame();
+    if (benchmarkFile) {
+        benchmarkFrames++;
+        benchmarkTime += frameTime;
+        if (benchmarkTime >= 0.1f) {
+            std::fprintf(benchmarkFile, "%f\n", benchmarkFrames / benchmarkTime);
+            benchmarkFrames = 0;
+            benchmarkTime = 0;
+        }
+    } else {
+        benchmarkFrames = 0;
+        benchmarkTime = 0;
+    }
+}
+
+void BaseApp::drawGUI() {
+    renderer->set2DTransform(0, float(width), 0, float(height));
+    // A dialog that closed for good is forgotten before the list deletes it.
+    for (Dialog **dialog : {&keysDialog, &joystickDialog})
+        if (*dialog && (*dialog)->dead) *dialog = nullptr;
+    widgets.draw(renderer, mainFont, clampLinearSampler, alphaBlendState, depthOffState);
+}
+
+// The GUI's shared textures (check mark, panel corner) belong to the renderer of each device cycle,
+// which makes them again on first use, so a closing window has no GUI textures to reset.
+void BaseApp::closeWindow(bool quit) {
+    quitRequested = quit;
+    onClose();
+    unload();
+    closeDevice();
+}
+
+void BaseApp::toggleFullscreen() {
+    bool wasFullscreen = fullscreen;
+    closeWindow(false);
+    config.setInteger("Fullscreen", !wasFullscreen);
+}
+
+void BaseApp::onSize(int newWidth, int newHeight) {
+    width = newWidth;
+    height = newHeight;
+    char caption[256];
+    std::snprintf(caption, sizeof(caption), "%s (%dx%d)", getTitle(), width, height);
+    if (window) setWindowCaption(window, caption);
+}
+
+void BaseApp::onClose() {
+    saveConfig();
+    releaseMouse();
+}

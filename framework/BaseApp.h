@@ -1,0 +1,162 @@
+// The application object's platform-independent part: the virtual interface the entry sequence and
+// the window procedure drive, the settings fields, the camera and input handling, the frame clock and
+// the top-level widget list. D3D10App adds the window and the device; the demo derives from that.
+#pragma once
+
+#include "framework/Config.h"
+#include "gui/CheckBoxListener.h"
+#include "gui/DropDownListener.h"
+#include "gui/PushButtonListener.h"
+#include "gui/SliderListener.h"
+#include "gui/WidgetList.h"
+#include "math/Vector.h"
+#include "platform/WindowMessages.h"
+
+#include <cstdint>
+#include <cstdio>
+
+class Dialog;
+class DropDownList;
+class Image;
+class Renderer;
+
+constexpr unsigned KeyCount = 65536;
+constexpr unsigned JoystickAxisSlots = 8;
+constexpr unsigned JoystickButtonSlots = 32;
+
+// What the window procedure keeps between messages.
+struct WindowInputState {
+    int active = 1;  // the last WM_PAINT found something to paint
+    int lastMouseX = 0;
+    int lastMouseY = 0;
+    int wheelRemainder = 0;  // wheel units short of a whole step
+};
+
+// Joystick 0 as the main loop polls it: which parts are read, the linear map of each axis from its
+// raw range onto -1 ... 1, and the last raw readings, so only changes become events.
+struct JoystickPoll {
+    unsigned flags = 0;  // 0: no joystick, never polled
+    unsigned buttonCount = 0;
+    float scale[6] = {};
+    float offset[6] = {};
+    uint32_t lastButtons = 0;
+    uint32_t lastAxes[6] = {};
+};
+
+class BaseApp : public SliderListener, public CheckBoxListener, public DropDownListener, public PushButtonListener {
+public:
+    BaseApp();
+    ~BaseApp() override;
+
+    void onSliderChanged(Slider *slider) override;
+    virtual const char *getTitle() const = 0;
+    virtual bool init() { return true; }
+    virtual void exit() {}
+    virtual bool prepareDevice() = 0;
+    virtual bool openDevice() = 0;
+    virtual void closeDevice() = 0;
+    virtual bool load() { return true; }
+    virtual void unload() {}
+    virtual void beginFrame() = 0;
+    virtual void drawFrame() = 0;
+    virtual void endFrame() = 0;
+    virtual void resetCamera();
+    virtual void moveCamera(const vec3 &direction);
+    virtual void updateControls();
+    virtual bool onMouseMove(int x, int y, int dx, int dy);
+    virtual bool onMouseButton(int x, int y, int button, bool pressed);
+    virtual bool onMouseWheel(int x, int y, int steps);
+    virtual bool onKey(unsigned key, bool pressed);
+    virtual bool onJoystickAxis(int axis, float value);
+    virtual bool onJoystickButton(int button, bool pressed);
+    virtual void onSize(int width, int height);
+    virtual void onClose();
+    virtual bool readBackBuffer(Image &image) = 0;
+
+    void onCheckBoxClicked(CheckBox *box) override;
+    void onDropDownChanged(DropDownList *list) override;
+    void onButtonClicked(PushButton *button) override;
+
+    void loadConfig();
+    void saveConfig();
+    // The options dialog, hidden, at the front of the widget list. Its contents so far: the
+    // resolution and anti-aliasing lists that each device cycle fills.
+    void buildOptionsDialog();
+
+    void startClock();
+    void tickClock();
+    void runFrame();
+    void drawGUI();
+    // Ends the device cycle: quit ends the program, otherwise the cycle restarts with the stored
+    // settings.
+    void closeWindow(bool quit);
+    void toggleFullscreen();
+    void captureMouse(bool on);
+    // Shows or hides the options dialog together with the binding dialogs that exist.
+    void toggleOptions();
+
+    Renderer *renderer = nullptr;
+
+    vec3 camPos;
+    float wx = 0, wy = 0;
+    float speed = 1000;
+
+    float time = 0, frameTime = 0;
+
+    int mainFont = -1;
+    int clampLinearSampler = -1, alphaBlendState = -1, depthOffState = -1, depthReadOnlyState = -1;
+    int cullNoneState = -1, cullBackState = -1, cullFrontState = -1;
+
+    int64_t startCount = 0, lastCount = 0;
+    double secondsPerCount = 0;
+
+    WindowHandle window = nullptr;
+
+    WidgetList widgets;
+
+    Dialog *optionsDialog = nullptr;
+    Dialog *keysDialog = nullptr;
+    Dialog *joystickDialog = nullptr;
+    DropDownList *resolutionList = nullptr;
+    DropDownList *antiAliasList = nullptr;
+
+    uint8_t keys[KeyCount] = {};
+    unsigned leftKey = 0, rightKey = 0, upKey = 0, downKey = 0, forwardKey = 0, backwardKey = 0;
+    unsigned resetKey = 0, fpsKey = 0, optionsKey = 0, screenshotKey = 0, benchmarkKey = 0;
+    float joystickAxes[JoystickAxisSlots] = {};
+    uint8_t joystickButtons[JoystickButtonSlots] = {};
+    int strafeXAxis = 0, strafeYAxis = 0, strafeZAxis = 0, turnXAxis = 0, turnYAxis = 0;
+    bool invertStrafeX = false, invertStrafeY = false, invertStrafeZ = false, invertTurnX = false, invertTurnY = false;
+    int optionsButton = 0;
+
+    Config config;
+
+    int width = 0, height = 0;
+    int fullscreenWidth = 0, fullscreenHeight = 0;
+    int antiAliasSamples = 0;
+    bool fullscreen = false, mouseCaptured = false, quitRequested = false, invertMouse = false;
+    float mouseSensibility = 0;
+    bool showFPS = false, vSync = false;
+
+    FILE *benchmarkFile = nullptr;
+    int benchmarkFrames = 0;
+    float benchmarkTime = 0;
+
+    WindowInputState input;
+    JoystickPoll joystick;
+    // Mouse look: where the cursor was when it began, and whether the next move is the one that
+    // re-centring the cursor causes.
+    WindowPoint cursorBeforeCapture;
+    bool skipNextMouseMove = false;
+
+private:
+    void releaseMouse();
+    bool keyHeld(unsigned key) const { return key < KeyCount && keys[key]; }
+    template <typename Event>
+    bool routeMouseEvent(int x, int y, bool bringToFront, Event event);
+    template <typename Event>
+    bool routeInputEvent(Event event);
+};
+
+// The one application object, made before the entry sequence runs.
+extern BaseApp *app;

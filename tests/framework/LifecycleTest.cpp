@@ -1,0 +1,219 @@
+#include "RecordingApp.h"
+
+#include "framework/EntrySequence.h"
+#include "framework/WindowProcedure.h"
+#include "platform/Joystick.h"
+#include "platform/WindowClass.h"
+
+#include <sys/stat.h>
+
+#include <SDL.h>
+
+namespace {
+
+class LifecycleTest : public AppTest {
+protected:
+    // Runs the whole program with a recording application; it is deleted at the end.
+    int run(bool initResult = true, bool loadResult = true) {
+        RecordingApp *application = new RecordingApp(journal);
+        application->initResult = initResult;
+        application->loadResult = loadResult;
+        app = application;
+        int exitCode = runApplication();
+        EXPECT_EQ(app, nullptr);
+        return exitCode;
+    }
+    Journal journal;
+};
+
+TEST_F(LifecycleTest, EntrySequenceRunsInitCameraDeviceCycleAndExitInOrder) {
+    journal.script = [](RecordingApp &self, int frame) {
+        if (frame == 3) postMessage(self.window, WM_CLOSE, 0, 0);
+    };
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(journal.calls, "init resetCamera prepareDevice openDevice load unload closeDevice exit deleted");
+    EXPECT_EQ(journal.frames, 3);
+}
+
+TEST_F(LifecycleTest, FailuresEndTheProgram) {
+    EXPECT_EQ(run(true, false), 0);
+    EXPECT_EQ(journal.calls, "init resetCamera prepareDevice openDevice load closeDevice exit deleted")
+        << "one device attempt, exit once, no unload";
+    EXPECT_EQ(journal.frames, 0);
+
+    journal = Journal();
+    run(false);
+    EXPECT_EQ(journal.calls, "init deleted");
+}
+
+TEST_F(LifecycleTest, AltEnterRestartsTheDeviceCycleKeepingTheCamera) {
+    journal.script = [](RecordingApp &self, int frame) {
+        if (frame == 1) {
+            self.camPos = vec3(1, 2, 3);
+            postMessage(self.window, WM_SYSKEYDOWN, 0x0D, LParam(KeyDataAltDown));
+        }
+        if (frame == 2) postMessage(self.window, WM_CLOSE, 0, 0);
+    };
+    run();
+    EXPECT_EQ(journal.calls,
+              "init resetCamera prepareDevice openDevice load unload closeDevice prepareDevice "
+              "openDevice(fullscreen) load unload closeDevice exit deleted");
+    EXPECT_EQ(journal.camPosAtOpen, vec3(1, 2, 3));
+    EXPECT_NE(store().find("\"Fullscreen\"=dword:00000001"), std::string::npos) << store();
+}
+
+TEST_F(LifecycleTest, ClosingSavesEverySettingAndAnUnchangedRunWritesNothing) {
+    writeStore("\"keyleft\"=dword:00000041\n\"KeyBenchmark\"=dword:00000042\n");
+    bool leftIsA = false, benchmarkIsB = false;
+    journal.script = [&](RecordingApp &self, int frame) {
+        leftIsA = self.leftKey == 65;
+        benchmarkIsB = self.benchmarkKey == 66;
+        if (frame == 1) postMessage(self.window, WM_CLOSE, 0, 0);
+    };
+    run();
+    EXPECT_TRUE(leftIsA);
+    EXPECT_TRUE(benchmarkIsB);
+    std::string saved = store();
+    const char *names[] = {"ShowFPS", "InvertMouse", "MouseSensibility", "FullscreenWidth", "FullscreenHeight",
+                           "Fullscreen", "WindowedWidth", "WindowedHeight", "AntiAliasSamples", "VSync", "KeyRight",
+                           "KeyUp", "KeyDown", "KeyForward", "KeyBackward", "KeyReset", "KeyFPS", "KeyOptions",
+                           "KeyScreenshot", "StrafeXAxis", "StrafeYAxis", "StrafeZAxis", "TurnXAxis", "TurnYAxis",
+                           "StrafeXAxisInvert", "StrafeYAxisInvert", "StrafeZAxisInvert", "TurnXAxisInvert",
+                           "TurnYAxisInvert", "OptionsButton"};
+    for (const char *name : names) EXPECT_NE(saved.find("\"" + std::string(name) + "\"=dword:"), std::string::npos) << name;
+    EXPECT_NE(saved.find("\"keyleft\"=dword:00000041"), std::string::npos) << "kept as spelled";
+    EXPECT_NE(saved.find("\"KeyBenchmark\"=dword:00000042"), std::string::npos);
+    EXPECT_NE(saved.find("\"WindowedWidth\"=dword:00000280"), std::string::npos) << "640";
+
+    TemporaryFolder::write(storeFile, saved);
+    struct stat before;
+    stat(storeFile.c_str(), &before);
+    journal = Journal();
+    journal.script = [](RecordingApp &self, int) { postMessage(self.window, WM_CLOSE, 0, 0); };
+    run();
+    EXPECT_EQ(store(), saved);
+    struct stat after;
+    stat(storeFile.c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino) << "the file was not rewritten";
+}
+
+TEST_F(LifecycleTest, BenchmarkKeyIsNeverWrittenEvenWhenSetInMemory) {
+    journal.script = [](RecordingApp &self, int) {
+        self.benchmarkKey = 77;
+        postMessage(self.window, WM_CLOSE, 0, 0);
+    };
+    run();
+    EXPECT_EQ(store().find("KeyBenchmark"), std::string::npos) << store();
+}
+
+// The loop's iterations one by one, on a device cycle opened by hand.
+class MainLoopTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        WindowClass windowClass;
+        windowClass.name = "Talvo";
+        windowClass.procedure = windowProcedure;
+        ASSERT_TRUE(registerWindowClass(windowClass));
+        app = application = new RecordingApp(journal);
+    }
+    void open() {
+        queryJoystick();
+        application->startClock();
+        application->loadConfig();
+        application->buildOptionsDialog();
+        ASSERT_TRUE(application->openDevice());
+    }
+    void TearDown() override {
+        if (application->window) application->closeDevice();
+        int exitCode;
+        while (runLoopIteration(exitCode)) {
+        }
+        delete application;
+        app = nullptr;
+        unregisterWindowClass("Talvo");
+        AppTest::TearDown();
+    }
+    void iterate(int times) {
+        int exitCode;
+        for (int i = 0; i < times; i++) ASSERT_TRUE(runLoopIteration(exitCode));
+    }
+    void pushWindowEvent(SDL_WindowEventID id) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(sdlWindowOf(application->window));
+        event.window.event = Uint8(id);
+        SDL_PushEvent(&event);
+    }
+    Journal journal;
+    RecordingApp *application = nullptr;
+};
+
+TEST_F(MainLoopTest, MinimisedWindowMakesNoFramesAndDoesNotPollTheJoystick) {
+    JoystickCaps caps;
+    if (getJoystickCaps(0, caps)) GTEST_SKIP() << "this machine has a joystick";
+    int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 5, 12, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick *stick = SDL_JoystickOpen(device);
+    ASSERT_NE(stick, nullptr);
+    open();
+    iterate(2);
+    EXPECT_EQ(journal.frames, 2);
+
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    iterate(1);
+    SDL_JoystickSetVirtualButton(stick, 3, SDL_PRESSED);
+    int framesBefore = journal.frames;
+    iterate(2);
+    EXPECT_EQ(journal.frames, framesBefore);
+    EXPECT_EQ(journal.joystickEvents, 0);
+
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    iterate(2);
+    EXPECT_EQ(journal.frames, framesBefore + 2);
+    EXPECT_EQ(journal.joystickEvents, 1) << "one event for the press, none while it is held";
+    EXPECT_TRUE(application->joystickButtons[3]);
+
+    SDL_JoystickSetVirtualButton(stick, 3, SDL_RELEASED);
+    iterate(1);
+    EXPECT_EQ(journal.joystickEvents, 2);
+    EXPECT_FALSE(application->joystickButtons[3]);
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(device);
+}
+
+TEST_F(MainLoopTest, WheelRemaindersAddUpToWholeSteps) {
+    open();
+    const struct {
+        int first, second;
+        std::vector<int> steps;
+    } cases[] = {{60, 60, {1}}, {-60, -60, {-1}}, {100, 200, {2}}, {119, -119, {}}};
+    for (const auto &c : cases) {
+        journal.wheelSteps.clear();
+        application->input.wheelRemainder = 0;
+        sendMessage(application->window, WM_MOUSEWHEEL, WParam(uint32_t(c.first) << 16), 0);
+        sendMessage(application->window, WM_MOUSEWHEEL, WParam(uint32_t(c.second) << 16), 0);
+        EXPECT_EQ(journal.wheelSteps, c.steps) << c.first << " then " << c.second;
+    }
+}
+
+TEST_F(MainLoopTest, WindowPosChangedCallsOnSizeOnlyForANewNonEmptyClientArea) {
+    open();
+    journal.sizes.clear();
+    WindowPos moved;
+    moved.flags = WindowPosNoSize;
+    sendMessage(application->window, WM_WINDOWPOSCHANGED, 0, LParam(&moved));
+    EXPECT_TRUE(journal.sizes.empty());
+
+    WindowPos resized;
+    sendMessage(application->window, WM_WINDOWPOSCHANGED, 0, LParam(&resized));
+    EXPECT_EQ(journal.sizes, std::vector<std::string>{"640x480"});
+
+    journal.sizes.clear();
+    application->window->minimized = true;  // the client rectangle of a minimised window is empty
+    sendMessage(application->window, WM_WINDOWPOSCHANGED, 0, LParam(&resized));
+    application->window->minimized = false;
+    EXPECT_TRUE(journal.sizes.empty());
+}
+
+}  // namespace

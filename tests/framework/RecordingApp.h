@@ -1,0 +1,106 @@
+// An application without a device for the lifecycle, window-procedure and input tests: its device
+// cycle makes a real "Talvo" window (headless) and a recording renderer, it writes every call of
+// the virtual interface into a journal that outlives it, and a script run at each frame plays the
+// user's part.
+#pragma once
+
+#include "framework/BaseApp.h"
+#include "platform/MessageQueue.h"
+#include "platform/Window.h"
+#include "tests/platform/TemporaryFolder.h"
+#include "tests/renderer/RecordingRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+class RecordingApp;
+
+struct Journal {
+    std::string calls;
+    int frames = 0;
+    int joystickEvents = 0;
+    vec3 camPosAtOpen;  // at the last openDevice
+    std::vector<std::string> sizes;
+    std::vector<int> wheelSteps;
+    std::function<void(RecordingApp &, int frame)> script;
+
+    void note(const char *call) {
+        if (!calls.empty()) calls += " ";
+        calls += call;
+    }
+};
+
+class RecordingApp : public BaseApp {
+public:
+    explicit RecordingApp(Journal &journal) : journal(journal) {}
+    ~RecordingApp() override { journal.note("deleted"); }
+    const char *getTitle() const override { return "Quillvane"; }
+    bool init() override { return note("init", initResult); }
+    void exit() override { note("exit"); }
+    bool prepareDevice() override { return note("prepareDevice"); }
+    bool openDevice() override {
+        note(fullscreen ? "openDevice(fullscreen)" : "openDevice");
+        journal.camPosAtOpen = camPos;
+        window = createWindow("Talvo", "Quillvane", WindowStyleOverlapped, 0, 0, width, height);
+        renderer = new RecordingRenderer;
+        return window != nullptr;
+    }
+    void closeDevice() override {
+        note("closeDevice");
+        delete renderer;
+        renderer = nullptr;
+        destroyWindow(window);
+        window = nullptr;
+    }
+    bool load() override { return note("load", loadResult); }
+    void unload() override { note("unload"); }
+    void beginFrame() override {}
+    void drawFrame() override {
+        journal.frames++;
+        if (journal.script) journal.script(*this, journal.frames);
+    }
+    void endFrame() override {}
+    void resetCamera() override {
+        note("resetCamera");
+        BaseApp::resetCamera();
+    }
+    void onSize(int w, int h) override {
+        journal.sizes.push_back(std::to_string(w) + "x" + std::to_string(h));
+        BaseApp::onSize(w, h);
+    }
+    bool onMouseWheel(int x, int y, int steps) override {
+        journal.wheelSteps.push_back(steps);
+        return BaseApp::onMouseWheel(x, y, steps);
+    }
+    bool onJoystickButton(int button, bool pressed) override {
+        journal.joystickEvents++;
+        return BaseApp::onJoystickButton(button, pressed);
+    }
+    bool readBackBuffer(Image &) override { return false; }
+
+    bool note(const char *call, bool result = true) {
+        journal.note(call);
+        return result;
+    }
+
+    Journal &journal;
+    bool initResult = true, loadResult = true;
+};
+
+// Points the settings store at a file of the test's own.
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("QV_REGISTRY_FILE", storeFile.c_str(), 1); }
+    void TearDown() override { unsetenv("QV_REGISTRY_FILE"); }
+    void writeStore(const std::string &values) {
+        TemporaryFolder::write(storeFile,
+                               "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Talvo]\n" + values);
+    }
+    std::string store() const { return TemporaryFolder::read(storeFile); }
+    TemporaryFolder folder;
+    std::string storeFile = folder.path("registry.reg");
+};
