@@ -147,7 +147,7 @@ public:
     // Mouse look: where the cursor was when it began, and whether the next move is the one that
     // re-centring the cursor causes.
     WindowPoint cursorBeforeCapture;
-    bool skipNextMouseMove = false;
+    bool recentringMoveNext = false;
 
 private:
     void releaseMouse();

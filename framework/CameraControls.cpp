@@ -100,8 +100,11 @@ bool BaseApp::routeInputEvent(Event event) {
 bool BaseApp::onMouseMove(int x, int y, int, int) {
     if (mouseCaptured) {
         // Every other move is the one that putting the cursor back in the centre causes.
-        skipNextMouseMove = !skipNextMouseMove;
-        if (!skipNextMouseMove) return true;
+        if (recentringMoveNext) {
+            recentringMoveNext = false;
+            return true;
+        }
+        recentringMoveNext = true;
         int cx = width / 2, cy = height / 2;
         wx += (invertMouse ? 1 : -1) * (cy - y) * mouseSensibility;
         wy += (cx - x) * mouseSensibility;

@@ -1,9 +1,7 @@
 #include "RecordingApp.h"
 
 #include "framework/EntrySequence.h"
-#include "framework/WindowProcedure.h"
 #include "platform/Joystick.h"
-#include "platform/WindowClass.h"
 
 #include <sys/stat.h>
 
@@ -106,50 +104,7 @@ TEST_F(LifecycleTest, BenchmarkKeyIsNeverWrittenEvenWhenSetInMemory) {
     EXPECT_EQ(store().find("KeyBenchmark"), std::string::npos) << store();
 }
 
-// The loop's iterations one by one, on a device cycle opened by hand.
-class MainLoopTest : public AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        WindowClass windowClass;
-        windowClass.name = "Talvo";
-        windowClass.procedure = windowProcedure;
-        ASSERT_TRUE(registerWindowClass(windowClass));
-        app = application = new RecordingApp(journal);
-    }
-    void open() {
-        queryJoystick();
-        application->startClock();
-        application->loadConfig();
-        application->buildOptionsDialog();
-        ASSERT_TRUE(application->openDevice());
-    }
-    void TearDown() override {
-        if (application->window) application->closeDevice();
-        int exitCode;
-        while (runLoopIteration(exitCode)) {
-        }
-        delete application;
-        app = nullptr;
-        unregisterWindowClass("Talvo");
-        AppTest::TearDown();
-    }
-    void iterate(int times) {
-        int exitCode;
-        for (int i = 0; i < times; i++) ASSERT_TRUE(runLoopIteration(exitCode));
-    }
-    void pushWindowEvent(SDL_WindowEventID id) {
-        SDL_Event event{};
-        event.type = SDL_WINDOWEVENT;
-        event.window.windowID = SDL_GetWindowID(sdlWindowOf(application->window));
-        event.window.event = Uint8(id);
-        SDL_PushEvent(&event);
-    }
-    Journal journal;
-    RecordingApp *application = nullptr;
-};
-
-TEST_F(MainLoopTest, MinimisedWindowMakesNoFramesAndDoesNotPollTheJoystick) {
+TEST_F(OpenAppTest, MinimisedWindowMakesNoFramesAndDoesNotPollTheJoystick) {
     JoystickCaps caps;
     if (getJoystickCaps(0, caps)) GTEST_SKIP() << "this machine has a joystick";
     int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 5, 12, 0);
@@ -182,7 +137,7 @@ TEST_F(MainLoopTest, MinimisedWindowMakesNoFramesAndDoesNotPollTheJoystick) {
     SDL_JoystickDetachVirtual(device);
 }
 
-TEST_F(MainLoopTest, WheelRemaindersAddUpToWholeSteps) {
+TEST_F(OpenAppTest, WheelRemaindersAddUpToWholeSteps) {
     open();
     const struct {
         int first, second;
@@ -197,7 +152,7 @@ TEST_F(MainLoopTest, WheelRemaindersAddUpToWholeSteps) {
     }
 }
 
-TEST_F(MainLoopTest, WindowPosChangedCallsOnSizeOnlyForANewNonEmptyClientArea) {
+TEST_F(OpenAppTest, WindowPosChangedCallsOnSizeOnlyForANewNonEmptyClientArea) {
     open();
     journal.sizes.clear();
     WindowPos moved;

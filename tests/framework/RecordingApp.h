@@ -5,11 +5,15 @@
 #pragma once
 
 #include "framework/BaseApp.h"
+#include "framework/EntrySequence.h"
+#include "framework/WindowProcedure.h"
+#include "platform/WindowClass.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
 #include "tests/platform/TemporaryFolder.h"
 #include "tests/renderer/RecordingRenderer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -104,3 +108,47 @@ protected:
     TemporaryFolder folder;
     std::string storeFile = folder.path("registry.reg");
 };
+
+// A device cycle opened by hand, whose main-loop iterations the test runs one by one.
+class OpenAppTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        WindowClass windowClass;
+        windowClass.name = "Talvo";
+        windowClass.procedure = windowProcedure;
+        ASSERT_TRUE(registerWindowClass(windowClass));
+        app = application = new RecordingApp(journal);
+    }
+    void open() {
+        queryJoystick();
+        application->startClock();
+        application->loadConfig();
+        application->buildOptionsDialog();
+        ASSERT_TRUE(application->openDevice());
+    }
+    void TearDown() override {
+        if (application->window) application->closeDevice();
+        int exitCode;
+        while (runLoopIteration(exitCode)) {
+        }
+        delete application;
+        app = nullptr;
+        unregisterWindowClass("Talvo");
+        AppTest::TearDown();
+    }
+    void iterate(int times) {
+        int exitCode;
+        for (int i = 0; i < times; i++) ASSERT_TRUE(runLoopIteration(exitCode));
+    }
+    void pushWindowEvent(SDL_WindowEventID id) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(sdlWindowOf(application->window));
+        event.window.event = Uint8(id);
+        SDL_PushEvent(&event);
+    }
+    Journal journal;
+    RecordingApp *application = nullptr;
+};
+
