@@ -1,0 +1,52 @@
+// The application layer on the Direct3D-10-style device: it makes the window, the device, the swap
+// chain and the renderer for each device cycle, with the standard states and the font every
+// application draws with, presents frames, follows resizes and reads the back buffer back.
+#pragma once
+
+#include "framework/BaseApp.h"
+#include "device/DeviceTypes.h"
+
+class DepthStencilView;
+class Device;
+class Direct3D10Renderer;
+class RenderTargetView;
+class SwapChain;
+class Texture2D;
+
+enum OpenDeviceFlags : unsigned {
+    KeepSampleSetting = 0x1,  // the sample count found is not written back to the setting
+    SampleBackBuffer = 0x2,   // the back buffer is also a texture of the renderer
+};
+
+class D3D10App : public BaseApp {
+public:
+    ~D3D10App() override;
+    bool prepareDevice() override;
+    using BaseApp::openDevice;
+    // Every failure is reported in a message box; the program then ends.
+    bool openDevice(DxgiFormat backBufferFormat, DxgiFormat depthBufferFormat, int samples, unsigned flags);
+    void closeDevice() override;
+    void beginFrame() override;
+    void endFrame() override;
+    void onSize(int width, int height) override;
+    // The back buffer as an RGB8 image (RGB10A2 for a 10-bit one), rows top to bottom.
+    bool readBackBuffer(Image &image) override;
+
+    bool createFrameTargets(bool sampleBackBuffer);
+    void releaseFrameTargets();
+
+    Device *device = nullptr;
+    SwapChain *swapChain = nullptr;
+    Texture2D *backBuffer = nullptr;
+    RenderTargetView *backBufferView = nullptr;
+    Texture2D *depthBuffer = nullptr;
+    DepthStencilView *depthBufferView = nullptr;
+    int backBufferTexture = -1;
+    DxgiFormat backBufferFormat = FormatUnknown;
+    DxgiFormat depthBufferFormat = FormatUnknown;  // none: no main depth buffer
+    int sampleCount = 1;
+
+private:
+    Direct3D10Renderer *direct3DRenderer() const;
+    bool createStandardStates();
+};

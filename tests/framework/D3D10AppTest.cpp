@@ -1,0 +1,109 @@
+#include "RecordingApp.h"
+#include "RectangleApp.h"
+
+#include "device/Device.h"
+#include "framework/DisplaySetup.h"
+#include "framework/EntrySequence.h"
+#include "images/Image.h"
+#include "renderer/Direct3D10Renderer.h"
+#include "tests/renderer/MessageCapture.h"
+
+#include <cmath>
+
+namespace {
+
+class D3D10AppTest : public AppTest {
+protected:
+    int run() {
+        app = new RectangleApp(journal);
+        return runApplication();
+    }
+    RectangleJournal journal;
+    MessageCapture messages;
+};
+
+uint8_t unorm(float value) { return uint8_t(std::lround(value * 255)); }
+
+TEST_F(D3D10AppTest, LifecycleDrawsReadsBackRestartsOnAltEnterAndSavesOnClose) {
+    Image image;
+    bool readBack = false;
+    int restartFrame = 0;
+    journal.script = [&](RectangleApp &self, int frame) {
+        if (frame == 2) {
+            self.renderer->finish();
+            readBack = self.readBackBuffer(image);
+            self.camPos = vec3(4, 5, 6);
+            postMessage(self.window, WM_SYSKEYDOWN, 0x0D, LParam(KeyDataAltDown));
+            restartFrame = frame;
+        }
+        if (restartFrame && frame == restartFrame + 2) postMessage(self.window, WM_CLOSE, 0, 0);
+    };
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(app, nullptr);
+    EXPECT_TRUE(messages.shown().empty()) << messages.shown()[0];
+    EXPECT_EQ(journal.calls,
+              "init resetCamera openDevice load unload closeDevice openDevice(fullscreen) load unload closeDevice "
+              "exit deleted");
+    EXPECT_EQ(journal.camPosAtOpen, vec3(4, 5, 6));
+
+    ASSERT_TRUE(readBack);
+    ASSERT_EQ(image.getFormat(), PixelFormat::RGB8);
+    ASSERT_EQ(image.getWidth(), 640);
+    ASSERT_EQ(image.getHeight(), 480);
+    EXPECT_EQ(image.byteSize(), size_t(640 * 480 * 3));
+    auto pixel = [&](int x, int y) {
+        const uint8_t *p = image.getPixels() + (size_t(y) * 640 + size_t(x)) * 3;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    const std::vector<int> red{255, 0, 0};
+    const std::vector<int> clear{unorm(0.2f), unorm(0.4f), unorm(0.6f)};
+    EXPECT_EQ(pixel(RectangleApp::Left + 2, RectangleApp::Top + 2), red) << "row 0 is the top";
+    EXPECT_EQ(pixel(RectangleApp::Left + 2, 479 - RectangleApp::Top - 2), clear);
+    EXPECT_EQ(pixel(639, 0), clear);
+
+    std::string saved = store();
+    EXPECT_NE(saved.find("\"Fullscreen\"=dword:00000001"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"KeyOptions\"=dword:00000070"), std::string::npos);
+}
+
+TEST_F(D3D10AppTest, AFailingLoadEndsAfterOneDeviceAttempt) {
+    app = new RectangleApp(journal);
+    static_cast<RectangleApp *>(app)->loadResult = false;
+    runApplication();
+    EXPECT_EQ(journal.calls, "init resetCamera openDevice load closeDevice exit deleted");
+    EXPECT_EQ(journal.frames, 0);
+}
+
+TEST_F(D3D10AppTest, ResizingRecreatesTheFrameTargetsUnderANewHandle) {
+    journal.script = [&](RectangleApp &self, int frame) {
+        if (frame != 1) return;
+        int before = self.backBufferTexture;
+        ASSERT_GE(before, 0);
+        EXPECT_NE(self.renderer->getTextureResource(before), nullptr);
+        self.onSize(320, 200);
+        EXPECT_NE(self.backBufferTexture, before);
+        EXPECT_EQ(self.renderer->getTextureResource(before), nullptr) << "the old record is empty";
+        Image image;
+        self.drawFrame();
+        ASSERT_TRUE(self.readBackBuffer(image));
+        EXPECT_EQ(image.getWidth(), 320);
+        EXPECT_EQ(image.getHeight(), 200);
+        postMessage(self.window, WM_CLOSE, 0, 0);
+    };
+    run();
+    EXPECT_NE(store().find("\"WindowedWidth\"=dword:00000140"), std::string::npos) << store();
+}
+
+TEST_F(D3D10AppTest, SampleSearchStepsDownByTwo) {
+    Device *device = nullptr;
+    ASSERT_EQ(createDevice(nullptr, CreateDeviceSingleThreaded, &device), Result::Ok);
+    uint32_t levels = 0;
+    device->checkMultisampleQualityLevels(FormatR8G8B8A8UnormSrgb, 8, &levels);
+    ASSERT_EQ(levels, 0u) << "this test expects a device without 8 samples";
+    EXPECT_EQ(findSampleCount(device, FormatR8G8B8A8UnormSrgb, 8), 4);
+    EXPECT_EQ(findSampleCount(device, FormatR8G8B8A8UnormSrgb, 3), 1);
+    EXPECT_EQ(findSampleCount(device, FormatR8G8B8A8UnormSrgb, 0), 0);
+    releaseObject(device);
+}
+
+}  // namespace
