@@ -73,6 +73,17 @@ void BaseApp::runFrame() {
     }
 }
 
+void BaseApp::toggleBenchmark() {
+    if (benchmarkFile) {
+        std::fclose(benchmarkFile);
+        benchmarkFile = nullptr;
+        return;
+    }
+    // Without the file benchmarking just stays off.
+    benchmarkFile = std::fopen("Benchmark.xls", "w");
+    if (benchmarkFile) std::fputs("Frames/s\n", benchmarkFile);
+}
+
 void BaseApp::drawGUI() {
     renderer->set2DTransform(0, float(width), 0, float(height));
     // A dialog that closed for good is forgotten before the list deletes it.

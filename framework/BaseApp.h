@@ -87,6 +87,9 @@ public:
     void tickClock();
     void runFrame();
     void drawGUI();
+    // Opens "Benchmark.xls" in the program's folder, to which runFrame adds the frame rate every
+    // tenth of a second, or closes it.
+    void toggleBenchmark();
     // Ends the device cycle: quit ends the program, otherwise the cycle restarts with the stored
     // settings.
     void closeWindow(bool quit);

@@ -134,7 +134,11 @@ bool BaseApp::onMouseWheel(int x, int y, int steps) {
 
 bool BaseApp::onKey(unsigned key, bool pressed) {
     if (pressed) {
-        if (key == screenshotKey || key == benchmarkKey) return true;  // screenshots and the log come later
+        if (key == screenshotKey) return true;  // screenshots are not made yet; the key is taken
+        if (key == benchmarkKey) {
+            toggleBenchmark();
+            return true;
+        }
     }
     bool result = false;
     if (!mouseCaptured && routeInputEvent([&](Widget *widget) { return widget->onKey(key, pressed); })) {

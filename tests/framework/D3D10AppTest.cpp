@@ -4,6 +4,7 @@
 #include "device/Device.h"
 #include "framework/DisplaySetup.h"
 #include "framework/EntrySequence.h"
+#include "gui/DropDownList.h"
 #include "images/Image.h"
 #include "renderer/Direct3D10Renderer.h"
 #include "tests/renderer/MessageCapture.h"
@@ -92,6 +93,64 @@ TEST_F(D3D10AppTest, ResizingRecreatesTheFrameTargetsUnderANewHandle) {
     };
     run();
     EXPECT_NE(store().find("\"WindowedWidth\"=dword:00000140"), std::string::npos) << store();
+}
+
+TEST_F(D3D10AppTest, OpenDeviceMakesTheStandardStatesInOrder) {
+    journal.script = [&](RectangleApp &self, int) {
+        EXPECT_EQ(self.clampLinearSampler, 0);
+        EXPECT_EQ(self.mainFont, -1) << "no font file beside the tests";
+        EXPECT_EQ(self.alphaBlendState, 0);
+        EXPECT_EQ(self.depthOffState, 0);
+        EXPECT_EQ(self.depthReadOnlyState, 1);
+        EXPECT_EQ(self.cullNoneState, 0);
+        EXPECT_EQ(self.cullBackState, 1);
+        EXPECT_EQ(self.cullFrontState, 2);
+        EXPECT_EQ(self.antiAliasList->selected, 0);
+        EXPECT_FALSE(self.mouseCaptured);
+        postMessage(self.window, WM_CLOSE, 0, 0);
+    };
+    run();
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(D3D10AppTest, FullScreenStartCapturesTheMouse) {
+    writeStore("\"Fullscreen\"=dword:00000001\n\"FullscreenWidth\"=dword:00000320\n\"FullscreenHeight\"=dword:00000258\n");
+    bool captured = false;
+    int width = 0;
+    journal.script = [&](RectangleApp &self, int) {
+        captured = self.mouseCaptured;
+        width = self.width;
+        postMessage(self.window, WM_CLOSE, 0, 0);
+    };
+    run();
+    EXPECT_TRUE(captured);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(store().find("WindowedWidth"), std::string::npos) << "not saved in full screen";
+}
+
+TEST_F(D3D10AppTest, EightSamplesFallBackToFourAndTheSettingFollows) {
+    app = new RectangleApp(journal);
+    RectangleApp *application = static_cast<RectangleApp *>(app);
+    application->samples = 8;
+    application->flags = 0;
+    application->depthFormat = FormatD24UnormS8Uint;
+    Image image;
+    journal.script = [&](RectangleApp &self, int) {
+        EXPECT_EQ(self.sampleCount, 4);
+        EXPECT_EQ(self.antiAliasSamples, 4);
+        EXPECT_EQ(self.antiAliasList->selected, 2);
+        EXPECT_EQ(self.backBufferTexture, -1);
+        EXPECT_NE(self.depthBufferView, nullptr);
+        self.renderer->finish();
+        EXPECT_TRUE(self.readBackBuffer(image)) << "resolved first";
+        postMessage(self.window, WM_CLOSE, 0, 0);
+    };
+    runApplication();
+    EXPECT_TRUE(messages.shown().empty()) << messages.shown()[0];
+    ASSERT_EQ(image.getWidth(), 640);
+    const uint8_t *inside = image.getPixels() + (size_t(RectangleApp::Top + 2) * 640 + RectangleApp::Left + 2) * 3;
+    EXPECT_EQ(inside[0], 255);
+    EXPECT_NE(store().find("\"AntiAliasSamples\"=dword:00000004"), std::string::npos);
 }
 
 TEST_F(D3D10AppTest, SampleSearchStepsDownByTwo) {

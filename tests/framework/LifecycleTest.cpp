@@ -71,6 +71,7 @@ TEST_F(LifecycleTest, ClosingSavesEverySettingAndAnUnchangedRunWritesNothing) {
     run();
     EXPECT_TRUE(leftIsA);
     EXPECT_TRUE(benchmarkIsB);
+    EXPECT_EQ(journal.frames, 1);
     std::string saved = store();
     const char *names[] = {"ShowFPS", "InvertMouse", "MouseSensibility", "FullscreenWidth", "FullscreenHeight",
                            "Fullscreen", "WindowedWidth", "WindowedHeight", "AntiAliasSamples", "VSync", "KeyRight",
@@ -93,6 +94,28 @@ TEST_F(LifecycleTest, ClosingSavesEverySettingAndAnUnchangedRunWritesNothing) {
     struct stat after;
     stat(storeFile.c_str(), &after);
     EXPECT_EQ(before.st_ino, after.st_ino) << "the file was not rewritten";
+}
+
+TEST_F(LifecycleTest, TheStoredBenchmarkKeyTogglesTheLog) {
+    writeStore("\"KeyBenchmark\"=dword:00000042\n");
+    bool open = false, closed = false;
+    journal.script = [&](RecordingApp &self, int frame) {
+        if (frame == 1) sendMessage(self.window, WM_KEYDOWN, 0x42, 0);
+        if (frame == 2) {
+            open = self.benchmarkFile != nullptr;
+            EXPECT_FALSE(self.keys[0x42]) << "the key's state is not recorded";
+            sendMessage(self.window, WM_KEYDOWN, 121, 0);  // the default key, rebound
+            sendMessage(self.window, WM_KEYDOWN, 0x42, 0);
+            closed = self.benchmarkFile == nullptr;
+            postMessage(self.window, WM_CLOSE, 0, 0);
+        }
+    };
+    run();
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(closed);
+    // The log lies in the program's folder, where the entry sequence went.
+    EXPECT_EQ(TemporaryFolder::read("Benchmark.xls").rfind("Frames/s\n", 0), 0u);
+    std::remove("Benchmark.xls");
 }
 
 TEST_F(LifecycleTest, BenchmarkKeyIsNeverWrittenEvenWhenSetInMemory) {
@@ -133,6 +156,16 @@ TEST_F(OpenAppTest, MinimisedWindowMakesNoFramesAndDoesNotPollTheJoystick) {
     iterate(1);
     EXPECT_EQ(journal.joystickEvents, 2);
     EXPECT_FALSE(application->joystickButtons[3]);
+
+    // Only axes that changed since the last poll are reported, mapped onto -1 ... 1.
+    journal.axisEvents.clear();
+    SDL_JoystickSetVirtualAxis(stick, 2, 32767);
+    iterate(1);
+    iterate(1);
+    ASSERT_EQ(journal.axisEvents.size(), 1u);
+    EXPECT_EQ(journal.axisEvents[0].first, 2);
+    EXPECT_FLOAT_EQ(journal.axisEvents[0].second, 1.0f);
+    EXPECT_FLOAT_EQ(application->joystickAxes[2], 1.0f);
     SDL_JoystickClose(stick);
     SDL_JoystickDetachVirtual(device);
 }
@@ -150,6 +183,44 @@ TEST_F(OpenAppTest, WheelRemaindersAddUpToWholeSteps) {
         sendMessage(application->window, WM_MOUSEWHEEL, WParam(uint32_t(c.second) << 16), 0);
         EXPECT_EQ(journal.wheelSteps, c.steps) << c.first << " then " << c.second;
     }
+}
+
+TEST_F(OpenAppTest, SizeMessageStoresTheSizeAndSetsTheCaption) {
+    open();
+    sendMessage(application->window, WM_SIZE, SizeRestored, makeLParam(800, 600));
+    EXPECT_EQ(application->width, 800);
+    EXPECT_EQ(application->height, 600);
+    EXPECT_STREQ(SDL_GetWindowTitle(sdlWindowOf(application->window)), "Quillvane (800x600)");
+}
+
+TEST_F(OpenAppTest, BenchmarkLogGetsTheFrameRateEveryTenthOfASecond) {
+    open();
+    std::string path = folder.path("Benchmark.xls");
+    application->benchmarkFile = std::fopen(path.c_str(), "w");
+    ASSERT_NE(application->benchmarkFile, nullptr);
+    application->frameTime = 0.05f;
+    application->tickClock();
+    for (int i = 0; i < 5; i++) {
+        application->frameTime = 0.05f;
+        application->runFrame();
+    }
+    std::fclose(application->benchmarkFile);
+    application->benchmarkFile = nullptr;
+    EXPECT_EQ(TemporaryFolder::read(path), "20.000000\n20.000000\n");
+    EXPECT_EQ(application->benchmarkFrames, 1);
+    application->runFrame();
+    EXPECT_EQ(application->benchmarkFrames, 0) << "cleared on every frame while no log is open";
+}
+
+TEST_F(OpenAppTest, CameraStandsStillWhileTheOptionsDialogIsShown) {
+    open();
+    application->keys[38] = 1;
+    application->toggleOptions();
+    iterate(2);
+    EXPECT_EQ(application->camPos, vec3());
+    application->toggleOptions();
+    iterate(2);
+    EXPECT_GT(application->camPos.z, 0);
 }
 
 TEST_F(OpenAppTest, WindowPosChangedCallsOnSizeOnlyForANewNonEmptyClientArea) {

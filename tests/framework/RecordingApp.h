@@ -27,6 +27,7 @@ struct Journal {
     std::string calls;
     int frames = 0;
     int joystickEvents = 0;
+    std::vector<std::pair<int, float>> axisEvents;
     vec3 camPosAtOpen;  // at the last openDevice
     std::vector<std::string> sizes;
     std::vector<int> wheelSteps;
@@ -83,6 +84,10 @@ public:
     bool onJoystickButton(int button, bool pressed) override {
         journal.joystickEvents++;
         return BaseApp::onJoystickButton(button, pressed);
+    }
+    bool onJoystickAxis(int axis, float value) override {
+        journal.axisEvents.push_back({axis, value});
+        return BaseApp::onJoystickAxis(axis, value);
     }
     bool readBackBuffer(Image &) override { return false; }
 

@@ -37,7 +37,7 @@ public:
     bool openDevice() override {
         note(fullscreen ? "openDevice(fullscreen)" : "openDevice");
         journal.camPosAtOpen = camPos;
-        return D3D10App::openDevice(FormatR8G8B8A8Unorm, FormatUnknown, 1, KeepSampleSetting | SampleBackBuffer);
+        return D3D10App::openDevice(FormatR8G8B8A8Unorm, depthFormat, samples, flags);
     }
     void closeDevice() override {
         note("closeDevice");
@@ -65,4 +65,7 @@ public:
 
     RectangleJournal &journal;
     bool loadResult = true;
+    DxgiFormat depthFormat = FormatUnknown;
+    int samples = 1;
+    unsigned flags = KeepSampleSetting | SampleBackBuffer;
 };
