@@ -2,10 +2,9 @@
 
 #include "gui/Dialog.h"
 #include "gui/DropDownList.h"
-#include "renderer/Renderer.h"
-#include "platform/Cursor.h"
 #include "platform/SystemServices.h"
 #include "platform/Window.h"
+#include "renderer/Renderer.h"
 
 #include <cstdio>
 #include <initializer_list>

@@ -1,6 +1,6 @@
 #include "framework/Config.h"
 
-#include "tests/platform/TemporaryFolder.h"
+#include "tests/framework/TemporaryStore.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +8,7 @@
 
 namespace {
 
-class ConfigTest : public ::testing::Test {
-protected:
-    void SetUp() override { setenv("QV_REGISTRY_FILE", file.c_str(), 1); }
-    void TearDown() override { unsetenv("QV_REGISTRY_FILE"); }
-    void writeStore(const std::string &values) {
-        TemporaryFolder::write(file, "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Talvo]\n" + values);
-    }
-    TemporaryFolder folder;
-    std::string file = folder.path("registry.reg");
-};
+using ConfigTest = TemporaryStoreTest;
 
 TEST_F(ConfigTest, MissingStoreGivesDefaultsAndLookupsAddNothing) {
     Config config;
@@ -27,7 +18,7 @@ TEST_F(ConfigTest, MissingStoreGivesDefaultsAndLookupsAddNothing) {
     EXPECT_FLOAT_EQ(config.getFloat("MouseSensibility", 0.003f), 0.003f);
     EXPECT_EQ(config.getEntries().getCount(), 0u);
     config.saveToRegistry();
-    EXPECT_FALSE(TemporaryFolder::exists(file));
+    EXPECT_FALSE(TemporaryFolder::exists(storeFile));
 }
 
 TEST_F(ConfigTest, ReadsDwordsIgnoringCaseAndSkipsOtherTypes) {
@@ -47,7 +38,7 @@ TEST_F(ConfigTest, OnlyChangedValuesAreWritten) {
     char line[128];
     snprintf(line, sizeof(line), "\"MouseSensibility\"=dword:%08x\n\"KeyUp\"=dword:00000011\n", bits);
     writeStore(line);
-    std::string before = TemporaryFolder::read(file);
+    std::string before = store();
     {
         Config config;
         config.loadFromRegistry();
@@ -56,7 +47,7 @@ TEST_F(ConfigTest, OnlyChangedValuesAreWritten) {
         for (const ConfigEntry &entry : config.getEntries()) EXPECT_FALSE(entry.dirty) << entry.name;
         config.saveToRegistry();
     }
-    EXPECT_EQ(TemporaryFolder::read(file), before);
+    EXPECT_EQ(store(), before);
 
     Config config;
     config.loadFromRegistry();

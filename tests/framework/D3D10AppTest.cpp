@@ -98,7 +98,7 @@ TEST_F(D3D10AppTest, ResizingRecreatesTheFrameTargetsUnderANewHandle) {
 TEST_F(D3D10AppTest, OpenDeviceMakesTheStandardStatesInOrder) {
     journal.script = [&](RectangleApp &self, int) {
         EXPECT_EQ(self.clampLinearSampler, 0);
-        EXPECT_EQ(self.mainFont, -1) << "no font file beside the tests";
+        EXPECT_EQ(self.mainFont, 0) << "the generated data's font, found from the program's folder";
         EXPECT_EQ(self.alphaBlendState, 0);
         EXPECT_EQ(self.depthOffState, 0);
         EXPECT_EQ(self.depthReadOnlyState, 1);

@@ -10,7 +10,7 @@
 #include "platform/WindowClass.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
-#include "tests/platform/TemporaryFolder.h"
+#include "tests/framework/TemporaryStore.h"
 #include "tests/renderer/RecordingRenderer.h"
 
 #include <SDL.h>
@@ -100,19 +100,7 @@ public:
     bool initResult = true, loadResult = true;
 };
 
-// Points the settings store at a file of the test's own.
-class AppTest : public ::testing::Test {
-protected:
-    void SetUp() override { setenv("QV_REGISTRY_FILE", storeFile.c_str(), 1); }
-    void TearDown() override { unsetenv("QV_REGISTRY_FILE"); }
-    void writeStore(const std::string &values) {
-        TemporaryFolder::write(storeFile,
-                               "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Talvo]\n" + values);
-    }
-    std::string store() const { return TemporaryFolder::read(storeFile); }
-    TemporaryFolder folder;
-    std::string storeFile = folder.path("registry.reg");
-};
+using AppTest = TemporaryStoreTest;
 
 // A device cycle opened by hand, whose main-loop iterations the test runs one by one.
 class OpenAppTest : public AppTest {
