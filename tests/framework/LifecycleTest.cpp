@@ -185,6 +185,23 @@ TEST_F(OpenAppTest, WheelRemaindersAddUpToWholeSteps) {
     }
 }
 
+TEST_F(OpenAppTest, MouseMessagesBecomeMovesWithDeltasAndNumberedButtons) {
+    open();
+    WindowHandle window = application->window;
+    sendMessage(window, WM_MOUSEMOVE, 0, makeLParam(100, 40));
+    sendMessage(window, WM_MOUSEMOVE, 0, makeLParam(90, -3));
+    sendMessage(window, WM_RBUTTONDOWN, MouseKeyRight, makeLParam(90, 7));
+    sendMessage(window, WM_RBUTTONUP, 0, makeLParam(90, 7));
+    sendMessage(window, WM_MBUTTONDOWN, MouseKeyMiddle, makeLParam(90, 7));
+    EXPECT_FALSE(application->mouseCaptured);
+    sendMessage(window, WM_LBUTTONDOWN, MouseKeyLeft, makeLParam(12, 34));
+    EXPECT_TRUE(application->mouseCaptured) << "a left press that no widget takes starts mouse look";
+    EXPECT_EQ(journal.mouseEvents, (std::vector<std::string>{"move 100,40 100,40", "move 90,-3 -10,-43",
+                                                             "button 2 90,7 down", "button 2 90,7 up",
+                                                             "button 0 12,34 down"}));
+    application->captureMouse(false);
+}
+
 TEST_F(OpenAppTest, SizeMessageStoresTheSizeAndSetsTheCaption) {
     open();
     sendMessage(application->window, WM_SIZE, SizeRestored, makeLParam(800, 600));

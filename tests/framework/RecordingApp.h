@@ -31,6 +31,7 @@ struct Journal {
     vec3 camPosAtOpen;  // at the last openDevice
     std::vector<std::string> sizes;
     std::vector<int> wheelSteps;
+    std::vector<std::string> mouseEvents;  // "move x,y dx,dy" and "button b x,y down/up"
     std::function<void(RecordingApp &, int frame)> script;
 
     void note(const char *call) {
@@ -76,6 +77,16 @@ public:
     void onSize(int w, int h) override {
         journal.sizes.push_back(std::to_string(w) + "x" + std::to_string(h));
         BaseApp::onSize(w, h);
+    }
+    bool onMouseMove(int x, int y, int dx, int dy) override {
+        journal.mouseEvents.push_back("move " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(dx) +
+                                      "," + std::to_string(dy));
+        return BaseApp::onMouseMove(x, y, dx, dy);
+    }
+    bool onMouseButton(int x, int y, int button, bool pressed) override {
+        journal.mouseEvents.push_back("button " + std::to_string(button) + " " + std::to_string(x) + "," +
+                                      std::to_string(y) + (pressed ? " down" : " up"));
+        return BaseApp::onMouseButton(x, y, button, pressed);
     }
     bool onMouseWheel(int x, int y, int steps) override {
         journal.wheelSteps.push_back(steps);
