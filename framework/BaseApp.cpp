@@ -1,7 +1,6 @@
 #include "framework/BaseApp.h"
 
 #include "gui/Dialog.h"
-#include "gui/DropDownList.h"
 #include "platform/SystemServices.h"
 #include "platform/Window.h"
 #include "renderer/Renderer.h"
@@ -16,27 +15,6 @@ BaseApp::BaseApp() { config.loadFromRegistry(); }
 BaseApp::~BaseApp() {
     config.saveToRegistry();
     if (benchmarkFile) std::fclose(benchmarkFile);
-}
-
-void BaseApp::onSliderChanged(Slider *) {}
-void BaseApp::onCheckBoxClicked(CheckBox *) {}
-void BaseApp::onDropDownChanged(DropDownList *) {}
-void BaseApp::onButtonClicked(PushButton *) {}
-
-void BaseApp::buildOptionsDialog() {
-    optionsDialog = new Dialog((width - 430) * 0.5f, (height - 350) * 0.5f, 430, 350, false, true);
-    optionsDialog->visible = false;
-    int tab = optionsDialog->addTab("Options");
-    resolutionList = new DropDownList(160);
-    resolutionList->enabled = fullscreen;
-    resolutionList->listener = this;
-    optionsDialog->addWidget(tab, resolutionList);
-    antiAliasList = new DropDownList(240);
-    for (const char *item : {"None", "2x", "4x", "6x", "8x"}) antiAliasList->addItem(item);
-    antiAliasList->listener = this;
-    optionsDialog->addWidget(tab, antiAliasList);
-    widgets.addFirst(optionsDialog);
-    keysDialog = joystickDialog = nullptr;
 }
 
 void BaseApp::startClock() {

@@ -15,10 +15,13 @@
 #include <cstdint>
 #include <cstdio>
 
+class CheckBox;
 class Dialog;
 class DropDownList;
 class Image;
+class PushButton;
 class Renderer;
+class Slider;
 
 constexpr unsigned KeyCount = 65536;
 constexpr unsigned JoystickAxisSlots = 8;
@@ -79,8 +82,8 @@ public:
 
     void loadConfig();
     void saveConfig();
-    // The options dialog, hidden, at the front of the widget list. Its contents so far: the
-    // resolution and anti-aliasing lists that each device cycle fills.
+    // The options dialog, hidden, at the front of the widget list: mouse, display and
+    // anti-aliasing settings, with the buttons that open the binding dialogs.
     void buildOptionsDialog();
 
     void startClock();
@@ -120,8 +123,11 @@ public:
     Dialog *optionsDialog = nullptr;
     Dialog *keysDialog = nullptr;
     Dialog *joystickDialog = nullptr;
+    CheckBox *invertMouseBox = nullptr, *fullscreenBox = nullptr, *vSyncBox = nullptr;
+    Slider *sensitivitySlider = nullptr;
     DropDownList *resolutionList = nullptr;
     DropDownList *antiAliasList = nullptr;
+    PushButton *applyButton = nullptr, *configureKeysButton = nullptr, *configureJoystickButton = nullptr;
 
     uint8_t keys[KeyCount] = {};
     unsigned leftKey = 0, rightKey = 0, upKey = 0, downKey = 0, forwardKey = 0, backwardKey = 0;
@@ -153,6 +159,11 @@ public:
     bool recentringMoveNext = false;
 
 private:
+    // Restarts the device cycle with the dialog's full-screen state, resolution and sample count.
+    void applyOptions();
+    // The modal binding dialogs, put in front; each call makes a new one.
+    void openKeysDialog();
+    void openJoystickDialog();
     void releaseMouse();
     bool keyHeld(unsigned key) const { return key < KeyCount && keys[key]; }
     template <typename Event>

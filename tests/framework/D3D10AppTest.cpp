@@ -1,7 +1,9 @@
 #include "RecordingApp.h"
 #include "RectangleApp.h"
+#include "WindowClicks.h"
 
 #include "device/Device.h"
+#include "gui/PushButton.h"
 #include "framework/DisplaySetup.h"
 #include "framework/EntrySequence.h"
 #include "gui/DropDownList.h"
@@ -163,6 +165,31 @@ TEST_F(D3D10AppTest, SampleSearchStepsDownByTwo) {
     EXPECT_EQ(findSampleCount(device, FormatR8G8B8A8UnormSrgb, 3), 1);
     EXPECT_EQ(findSampleCount(device, FormatR8G8B8A8UnormSrgb, 0), 0);
     releaseObject(device);
+}
+
+TEST_F(D3D10AppTest, SixSamplesChosenInTheOptionsDialogAreStoredByApplyAndShownAfterTheRestart) {
+    std::string shownAfter;
+    int storedAfter = 0;
+    journal.script = [&](RectangleApp &self, int frame) {
+        if (frame == 1) {
+            pressKey(self.window, 112, Delivery::Post);
+            pickItem(self.window, *self.antiAliasList, 3, Delivery::Post);
+            clickOn(self.window, *self.applyButton, Delivery::Post);
+        }
+        if (frame == 2) {
+            const char *shown = self.antiAliasList->getItem(self.antiAliasList->selected);
+            shownAfter = shown ? shown : "";
+            storedAfter = self.config.getInteger("AntiAliasSamples", -1);
+            postMessage(self.window, WM_CLOSE, 0, 0);
+        }
+    };
+    run();
+    EXPECT_TRUE(messages.shown().empty()) << messages.shown()[0];
+    EXPECT_EQ(journal.calls,
+              "init resetCamera openDevice load unload closeDevice openDevice load unload closeDevice exit deleted");
+    EXPECT_EQ(shownAfter, "6x");
+    EXPECT_EQ(storedAfter, 6);
+    EXPECT_NE(store().find("\"AntiAliasSamples\"=dword:00000006"), std::string::npos) << store();
 }
 
 }  // namespace

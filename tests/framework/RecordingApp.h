@@ -1,12 +1,15 @@
 // An application without a device for the lifecycle, window-procedure and input tests: its device
-// cycle makes a real "Talvo" window (headless) and a recording renderer, it writes every call of
+// cycle makes a real "Talvo" window (headless) and a recording renderer and fills the options
+// dialog's lists from a fixed set of display modes as the device layer does, it writes every call of
 // the virtual interface into a journal that outlives it, and a script run at each frame plays the
 // user's part.
 #pragma once
 
 #include "framework/BaseApp.h"
+#include "framework/DisplaySetup.h"
 #include "framework/EntrySequence.h"
 #include "framework/WindowProcedure.h"
+#include "gui/DropDownList.h"
 #include "platform/WindowClass.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
@@ -53,6 +56,11 @@ public:
         journal.camPosAtOpen = camPos;
         window = createWindow("Talvo", "Quillvane", WindowStyleOverlapped, 0, 0, width, height);
         renderer = new RecordingRenderer;
+        if (resolutionList) {
+            const ModeDesc modes[] = {{640, 480, {60, 1}}, {800, 600, {60, 1}}, {1280, 720, {60, 1}}};
+            chooseFullscreenMode(modes, 3, fullscreenWidth, fullscreenHeight, *resolutionList);
+            antiAliasList->selected = antiAliasSamples / 2;
+        }
         return window != nullptr;
     }
     void closeDevice() override {
