@@ -38,8 +38,7 @@ bool BaseApp::saveScreenshot() {
 
     char *const ddsDigits = ddsPath + folderLength + std::strlen("/Screenshot");
     char *const pngDigits = pngPath + (ddsDigits - ddsPath);
-    unsigned number = 0;
-    for (;; number++) {
+    for (unsigned number = 0;; number++) {
         if (number == ScreenshotCount) return false;
         ddsDigits[0] = pngDigits[0] = char('0' + number / 10);
         ddsDigits[1] = pngDigits[1] = char('0' + number % 10);
