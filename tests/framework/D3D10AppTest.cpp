@@ -1,5 +1,6 @@
 #include "RecordingApp.h"
 #include "RectangleApp.h"
+#include "TemporaryHome.h"
 
 #include "device/Device.h"
 #include "framework/DisplaySetup.h"
@@ -11,10 +12,7 @@
 #include "tests/renderer/MessageCapture.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -159,10 +157,7 @@ TEST_F(D3D10AppTest, EightSamplesFallBackToFourAndTheSettingFollows) {
 }
 
 TEST_F(D3D10AppTest, ScreenshotKeyWritesTheFrameAsDdsAndPngOnTheDesktop) {
-    std::string savedHome = getenv("HOME") ? getenv("HOME") : "";
-    setenv("HOME", folder.root().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", folder.path("config").c_str(), 1);
-    mkdir(folder.path("Desktop").c_str(), 0700);
+    TemporaryHome home(folder);
     Image frame;
     journal.script = [&](RectangleApp &self, int frameNumber) {
         if (frameNumber != 2) return;
@@ -172,8 +167,6 @@ TEST_F(D3D10AppTest, ScreenshotKeyWritesTheFrameAsDdsAndPngOnTheDesktop) {
         postMessage(self.window, WM_CLOSE, 0, 0);
     };
     run();
-    setenv("HOME", savedHome.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
     EXPECT_TRUE(messages.shown().empty()) << messages.shown()[0];
 
     ASSERT_EQ(frame.getFormat(), PixelFormat::RGB8);

@@ -1,4 +1,5 @@
 #include "RecordingApp.h"
+#include "TemporaryHome.h"
 
 #include "platform/Clipboard.h"
 #include "tests/renderer/MessageCapture.h"
@@ -21,18 +22,7 @@ class OutputsTest : public OpenAppTest {
 protected:
     void SetUp() override {
         OpenAppTest::SetUp();
-        const char *home = getenv("HOME");
-        if (home) savedHome = home;
-        setenv("HOME", folder.root().c_str(), 1);
-        setenv("XDG_CONFIG_HOME", folder.path("config").c_str(), 1);
-        mkdir(folder.path("config").c_str(), 0700);
-        mkdir(desktop.c_str(), 0700);
         open();
-    }
-    void TearDown() override {
-        setenv("HOME", savedHome.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
-        OpenAppTest::TearDown();
     }
     // The desktop given by the user-dirs file instead of ~/Desktop.
     void moveDesktop(const std::string &path) {
@@ -57,7 +47,7 @@ protected:
         EXPECT_FALSE(application->keys[120]) << "the key's state is not recorded";
     }
 
-    std::string savedHome;
+    TemporaryHome home{folder};
     std::string desktop = folder.path("Desktop");
     MessageCapture messages;
 };
