@@ -67,6 +67,11 @@ void BaseApp::drawGUI() {
     for (Dialog **dialog : {&keysDialog, &joystickDialog})
         if (*dialog && (*dialog)->dead) *dialog = nullptr;
     widgets.draw(renderer, mainFont, clampLinearSampler, alphaBlendState, depthOffState);
+    if (showFPS) {
+        char text[16];
+        std::snprintf(text, sizeof(text), "%d", frameRate.step(frameTime));
+        renderer->drawText(text, 8, 8, 30, 38, mainFont, clampLinearSampler, alphaBlendState, depthOffState);
+    }
 }
 
 // The GUI's shared textures (check mark, panel corner) belong to the renderer of each device cycle,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/Config.h"
+#include "framework/FrameRateDisplay.h"
 #include "gui/CheckBoxListener.h"
 #include "gui/DropDownListener.h"
 #include "gui/PushButtonListener.h"
@@ -93,6 +94,11 @@ public:
     // Opens "Benchmark.xls" in the program's folder, to which runFrame adds the frame rate every
     // tenth of a second, or closes it.
     void toggleBenchmark();
+    // ScreenshotNN.dds and ScreenshotNN.png of the back buffer on the desktop; false when no number
+    // from 00 to 99 is free, the path is too long or the capture or a write fails.
+    bool saveScreenshot();
+    // The camera pose as source text on the clipboard; nothing happens when it can't be opened.
+    void copyCameraToClipboard();
     // Ends the device cycle: quit ends the program, otherwise the cycle restarts with the stored
     // settings.
     void closeWindow(bool quit);
@@ -150,6 +156,7 @@ public:
     FILE *benchmarkFile = nullptr;
     int benchmarkFrames = 0;
     float benchmarkTime = 0;
+    FrameRateDisplay frameRate;
 
     WindowInputState input;
     JoystickPoll joystick;

@@ -4,6 +4,7 @@
 
 #include "gui/Dialog.h"
 #include "platform/Cursor.h"
+#include "platform/MessageBox.h"
 #include "platform/WindowGeometry.h"
 
 #include <cmath>
@@ -134,7 +135,11 @@ bool BaseApp::onMouseWheel(int x, int y, int steps) {
 
 bool BaseApp::onKey(unsigned key, bool pressed) {
     if (pressed) {
-        if (key == screenshotKey) return true;  // screenshots are not made yet; the key is taken
+        if (key == 123) copyCameraToClipboard();  // F12
+        if (key == screenshotKey) {
+            if (!saveScreenshot()) showError("Couldn't save screenshot");
+            return true;
+        }
         if (key == benchmarkKey) {
             toggleBenchmark();
             return true;

@@ -71,6 +71,9 @@ public:
     bool readPcx(const char *fileName);
     // False, with no file made, for an image DDS can't describe.
     bool writeDds(const char *fileName) const;
+    // The first level as an 8-bit PNG file: grey, RGB or RGBA as the format has them, any other
+    // format converted to RGB. False for volumes, cube maps and failed writes.
+    bool writePng(const char *fileName) const;
 
     // In-place processing; each returns false and leaves the image unchanged when it doesn't apply.
     bool buildMipChain();

@@ -1,6 +1,7 @@
 #include "RecordingApp.h"
 #include "RectangleApp.h"
 #include "WindowClicks.h"
+#include "TemporaryHome.h"
 
 #include "device/Device.h"
 #include "gui/PushButton.h"
@@ -9,9 +10,11 @@
 #include "gui/DropDownList.h"
 #include "images/Image.h"
 #include "renderer/Direct3D10Renderer.h"
+#include "tests/gui/PngFile.h"
 #include "tests/renderer/MessageCapture.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -153,6 +156,35 @@ TEST_F(D3D10AppTest, EightSamplesFallBackToFourAndTheSettingFollows) {
     const uint8_t *inside = image.getPixels() + (size_t(RectangleApp::Top + 2) * 640 + RectangleApp::Left + 2) * 3;
     EXPECT_EQ(inside[0], 255);
     EXPECT_NE(store().find("\"AntiAliasSamples\"=dword:00000004"), std::string::npos);
+}
+
+TEST_F(D3D10AppTest, ScreenshotKeyWritesTheFrameAsDdsAndPngOnTheDesktop) {
+    TemporaryHome home(folder);
+    Image frame;
+    journal.script = [&](RectangleApp &self, int frameNumber) {
+        if (frameNumber != 2) return;
+        self.renderer->finish();
+        ASSERT_TRUE(self.readBackBuffer(frame));
+        sendMessage(self.window, WM_KEYDOWN, 120, 0);  // F9
+        postMessage(self.window, WM_CLOSE, 0, 0);
+    };
+    run();
+    EXPECT_TRUE(messages.shown().empty()) << messages.shown()[0];
+
+    ASSERT_EQ(frame.getFormat(), PixelFormat::RGB8);
+    const uint8_t *red = frame.getPixels() + (size_t(RectangleApp::Top + 2) * 640 + RectangleApp::Left + 2) * 3;
+    ASSERT_EQ(std::vector<int>(red, red + 3), (std::vector<int>{255, 0, 0})) << "the frame has the rectangle";
+    Image dds;
+    ASSERT_TRUE(dds.readDds(folder.path("Desktop/Screenshot00.dds").c_str()));
+    ASSERT_EQ(dds.getFormat(), PixelFormat::RGB8);
+    ASSERT_EQ(dds.getWidth(), 640);
+    ASSERT_EQ(dds.getHeight(), 480);
+    EXPECT_EQ(std::memcmp(dds.getPixels(), frame.getPixels(), frame.byteSize()), 0);
+    RgbPicture png;
+    ASSERT_TRUE(readPng(folder.path("Desktop/Screenshot00.png"), png));
+    ASSERT_EQ(png.width, 640);
+    ASSERT_EQ(png.height, 480);
+    EXPECT_EQ(std::memcmp(png.rgb.data(), frame.getPixels(), frame.byteSize()), 0);
 }
 
 TEST_F(D3D10AppTest, SampleSearchStepsDownByTwo) {

@@ -10,6 +10,7 @@
 #include "framework/EntrySequence.h"
 #include "framework/WindowProcedure.h"
 #include "gui/DropDownList.h"
+#include "images/Image.h"
 #include "platform/WindowClass.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
@@ -47,7 +48,7 @@ class RecordingApp : public BaseApp {
 public:
     explicit RecordingApp(Journal &journal) : journal(journal) {}
     ~RecordingApp() override { journal.note("deleted"); }
-    const char *getTitle() const override { return "Quillvane"; }
+    const char *getTitle() const override { return title.c_str(); }
     bool init() override { return note("init", initResult); }
     void exit() override { note("exit"); }
     bool prepareDevice() override { return note("prepareDevice"); }
@@ -108,7 +109,11 @@ public:
         journal.axisEvents.push_back({axis, value});
         return BaseApp::onJoystickAxis(axis, value);
     }
-    bool readBackBuffer(Image &) override { return false; }
+    // Without a device the back buffer is a small picture of its own: 3 x 2 pixels, each byte its offset.
+    bool readBackBuffer(Image &image) override {
+        const uint8_t pixels[18] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+        return backBufferReadable && image.createFromPixels(PixelFormat::RGB8, 3, 2, pixels);
+    }
 
     bool note(const char *call, bool result = true) {
         journal.note(call);
@@ -116,7 +121,8 @@ public:
     }
 
     Journal &journal;
-    bool initResult = true, loadResult = true;
+    std::string title = "Quillvane";
+    bool initResult = true, loadResult = true, backBufferReadable = true;
 };
 
 using AppTest = TemporaryStoreTest;

@@ -1,5 +1,5 @@
 // Files written by ImageMagick's convert, read by our readers and compared with convert's own decoding
-// of the same files.
+// of the same files; and our PNG files decoded by convert.
 #include "images/Image.h"
 #include "tests/images/TestFiles.h"
 
@@ -222,6 +222,41 @@ TEST(ImageMagickDds, MipChainOfACompressedFile) {
     ASSERT_TRUE(image.readImageFile(path.c_str()));
     EXPECT_EQ(image.getMipLevelCount(), 7);
     EXPECT_EQ(decodeBlocks(image), decodedByImageMagick(path, 8));
+}
+
+// Our PNG files decoded by convert: 8-bit formats as they are (grey and RGB with opaque alpha), the
+// 10-bit screenshot format rounded to 8 bits.
+TEST(ImageMagickPng, WrittenFilesDecodeToOurPixels) {
+    const struct {
+        PixelFormat format;
+        int channels;
+    } cases[] = {{PixelFormat::R8, 1}, {PixelFormat::RGB8, 3}, {PixelFormat::RGBA8, 4}, {PixelFormat::RGB10A2, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.format));
+        const size_t count = size_t(Width) * Height;
+        const Bytes source = pattern(count * size_t(c.channels ? c.channels : 4));
+        Image image;
+        ASSERT_TRUE(image.createFromPixels(c.format, Width, Height, source.data()));
+        const std::string path = scratchPath("written.png");
+        ASSERT_TRUE(image.writePng(path.c_str()));
+        const Bytes decoded = decodedByImageMagick(path, 8);
+        ASSERT_EQ(decoded.size(), count * 4);
+        for (size_t i = 0; i < count; i++) {
+            int expected[4] = {0, 0, 0, 255};
+            if (c.channels) {
+                for (int k = 0; k < 3; k++) expected[k] = source[i * size_t(c.channels) + size_t(c.channels == 1 ? 0 : k)];
+                if (c.channels == 4) expected[3] = source[i * 4 + 3];
+            } else {
+                uint32_t packed;
+                std::memcpy(&packed, &source[i * 4], 4);
+                for (int k = 0; k < 3; k++) expected[k] = int(std::lround(((packed >> (10 * k)) & 1023) * 255.0 / 1023));
+            }
+            for (int k = 0; k < 4; k++) ASSERT_NEAR(decoded[i * 4 + size_t(k)], expected[k], c.channels ? 0 : 1) << i;
+        }
+    }
+    Image volume;
+    ASSERT_TRUE(volume.allocate(PixelFormat::RGB8, 4, 4, 2, 1));
+    EXPECT_FALSE(volume.writePng(scratchPath("volume.png").c_str()));
 }
 
 }  // namespace
