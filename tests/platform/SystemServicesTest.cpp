@@ -75,6 +75,10 @@ TEST(DesktopFolder, UserDirsEntryElseDesktopInHome) {
     }
     char tiny[4];
     EXPECT_FALSE(getDesktopFolder(tiny, sizeof(tiny)));
+    // A chosen desktop too long for the buffer is refused, not exchanged for ~/Desktop, which fits.
+    TemporaryFolder::write(folder.path("config/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"$HOME/" + std::string(300, 'd') + "\"\n");
+    char desktop[260];
+    EXPECT_FALSE(getDesktopFolder(desktop, sizeof(desktop)));
     EXPECT_FALSE(TemporaryFolder::exists(folder.path("Desktop"))) << "the folder is not created";
 }
 
