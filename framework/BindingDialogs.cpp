@@ -19,10 +19,6 @@ Dialog *makeBindingDialog(int windowWidth, int windowHeight, float width, float 
     return dialog;
 }
 
-// The key fields are unsigned and the capture buttons write ints; the signed type may alias the
-// unsigned one, so the button writes the field itself.
-int *asKeyCode(unsigned &field) { return reinterpret_cast<int *>(&field); }
-
 }  // namespace
 
 void BaseApp::openKeysDialog() {
@@ -45,7 +41,7 @@ void BaseApp::openKeysDialog() {
         {"Screenshot", 10, 300, 190, 35, screenshotKey},
     };
     for (const auto &button : buttons)
-        dialog->addWidget(tab, new KeyWaiterButton(asKeyCode(button.key), button.caption, button.x, button.y,
+        dialog->addWidget(tab, new KeyWaiterButton(&button.key, button.caption, button.x, button.y,
                                                    button.width, button.height));
     widgets.addFirst(dialog);
     keysDialog = dialog;

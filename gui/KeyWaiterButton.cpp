@@ -2,7 +2,7 @@
 
 #include "platform/VirtualKeys.h"
 
-KeyWaiterButton::KeyWaiterButton(int *target, const char *text, float x, float y, float width, float height)
+KeyWaiterButton::KeyWaiterButton(unsigned *target, const char *text, float x, float y, float width, float height)
     : WaiterButton(text, "<Press key>", x, y, width, height), target(target) {
     if (*target == 0) showUnbound();
 }
@@ -16,7 +16,7 @@ bool KeyWaiterButton::onKey(unsigned key, bool pressed) {
         *target = 0;
         endWaitWithBinding(false);
     } else {
-        *target = int(key);
+        *target = key;
         endWaitWithBinding(true);
     }
     return true;

@@ -7,9 +7,9 @@
 class KeyWaiterButton : public WaiterButton {
 public:
     // The target stays the caller's.
-    KeyWaiterButton(int *target, const char *text, float x, float y, float width, float height);
+    KeyWaiterButton(unsigned *target, const char *text, float x, float y, float width, float height);
 
     bool onKey(unsigned key, bool pressed) override;
 
-    int *target;
+    unsigned *target;
 };

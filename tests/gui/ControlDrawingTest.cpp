@@ -74,7 +74,8 @@ TEST(ControlDrawing, ASelectionOutsideTheItemsShowsNoItem) {
 }
 
 TEST(ControlDrawing, WaitingButtonsShowTheirPrompt) {
-    int key = 65, axisIndex = 0, button = 0;
+    unsigned key = 65;
+    int axisIndex = 0, button = 0;
     bool invert = false;
     KeyWaiterButton keyButton(&key, "Fire", 0, 0, 200, 30);
     AxisWaiterButton axisButton(&axisIndex, "Fire", 0, 0, 200, &invert);

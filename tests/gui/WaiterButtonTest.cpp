@@ -52,7 +52,8 @@ TEST(WaiterButtons, StartWaitingByClickOrKeys) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        int key = KeyW, axisIndex = 1, stickButton = 2;
+        unsigned key = KeyW;
+        int axisIndex = 1, stickButton = 2;
         bool invert = false;
         KeyWaiterButton keyButton(&key, "Forward", 10, 10, 100, 35);
         AxisWaiterButton axisButton(&axisIndex, "Turn", 10, 10, 100, &invert);
@@ -75,10 +76,10 @@ TEST(WaiterButtons, StartWaitingByClickOrKeys) {
 TEST(WaiterButtons, KeyButtonBindsTheNextKeyEvent) {
     struct Case {
         const char *name;
-        int setting;
+        unsigned setting;
         std::vector<Event> events;
         const char *answers;
-        int settingAfter;
+        unsigned settingAfter;
         Shade shade;
     } cases[] = {
         {"a key binds", KeyW, click + std::vector<Event>{keyDown(VkA)}, "TTT", VkA, Bound},
@@ -91,7 +92,7 @@ TEST(WaiterButtons, KeyButtonBindsTheNextKeyEvent) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        int setting = c.setting;
+        unsigned setting = c.setting;
         KeyWaiterButton button(&setting, "Forward", 10, 10, 100, 35);
         EXPECT_EQ(sendAll(button, c.events), c.answers);
         EXPECT_EQ(setting, c.settingAfter);
@@ -160,7 +161,8 @@ TEST(WaiterButtons, JoystickButtonBindsPressOrRelease) {
 }
 
 TEST(WaiterButtons, StartingColourShowsWhetherTheSettingIsBound) {
-    int noKey = 0, key = KeyW, noAxis = -1, anAxis = 0, noButton = -1;
+    unsigned noKey = 0, key = KeyW;
+    int noAxis = -1, anAxis = 0, noButton = -1;
     bool invert = false;
     EXPECT_EQ(shadeOf(KeyWaiterButton(&noKey, "k", 0, 0, 10, 10)), Unbound);
     EXPECT_EQ(shadeOf(KeyWaiterButton(&key, "k", 0, 0, 10, 10)), Plain);
