@@ -47,7 +47,10 @@ bool App::init() {
     for (unsigned t = 0; t + 2 < sceneModel->getIndexCount(); t += 3)
         bsp->addTriangle(corner(t), corner(t + 1), corner(t + 2));
     bsp->build(3, 1, 0.001f);
-    if (!sceneModel->addFaceFrames()) return false;
+    if (!sceneModel->addFaceFrames()) {
+        showError("The scene model has no texture coordinates to build its surface frames from");
+        return false;
+    }
 
     sphereModel = new Model();
     buildLightSphere(*sphereModel);

@@ -36,7 +36,6 @@ public:
     bool init() override;
     void exit() override;
     bool openDevice() override;
-    void closeDevice() override { D3D10App::closeDevice(); }
     bool load() override;
     void resetCamera() override;
     void moveCamera(const vec3 &direction) override;
