@@ -3,7 +3,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$root/scripts/setup.sh" "$root/build/release" Release
-demo="$root/build/release/demo/quillvane"
+demo="$root/build/release/bin/quillvane"
 if [ ! -x "$demo" ]; then
     echo "There is nothing to run yet: the demo program has not been built into this project." >&2
     exit 1

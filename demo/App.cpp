@@ -1,0 +1,158 @@
+#include "demo/App.h"
+
+#include "demo/EdgeExtraction.h"
+#include "demo/LightSphere.h"
+#include "gui/CheckBox.h"
+#include "gui/Dialog.h"
+#include "math/CameraCollision.h"
+#include "models/Model.h"
+#include "models/ObjReader.h"
+#include "platform/MessageBox.h"
+#include "renderer/ModelResources.h"
+#include "renderer/Renderer.h"
+
+namespace {
+
+constexpr unsigned F5Key = 116;
+
+const Light LightTable[LightCount] = {
+    {vec3(576, 96, 0), 640},      {vec3(0, 96, 576), 640},      {vec3(-576, 96, 0), 640},
+    {vec3(0, 96, -576), 640},     {vec3(1792, 96, 320), 550},   {vec3(1792, 96, -320), 550},
+    {vec3(-192, 96, 1792), 550},  {vec3(-832, 96, 1792), 550},  {vec3(1280, 32, 192), 450},
+    {vec3(1280, 32, -192), 450},  {vec3(-320, 32, 1280), 450},  {vec3(-704, 32, 1280), 450},
+    {vec3(960, 32, 640), 450},    {vec3(960, 32, -640), 450},   {vec3(640, 32, -960), 450},
+    {vec3(-640, 32, -960), 450},  {vec3(-960, 32, 640), 450},   {vec3(-960, 32, -640), 450},
+    {vec3(640, 32, 960), 450},
+};
+
+}  // namespace
+
+App::~App() {
+    delete bsp;
+}
+
+bool App::init() {
+    sceneModel = new Model();
+    if (!readObj(*sceneModel, SceneModelFile)) return false;
+    // The scene file is authored for the other handedness.
+    const float mirror[3] = {1, 1, -1};
+    sceneModel->scaleFirstStream(mirror);
+
+    bsp = new BspTree();
+    const VertexStream &positions = sceneModel->getStream(0);
+    auto corner = [&](unsigned i) {
+        const float *p = positions.values + 3 * positions.indices[i];
+        return vec3(p[0], p[1], p[2]);
+    };
+    for (unsigned t = 0; t + 2 < sceneModel->getIndexCount(); t += 3)
+        bsp->addTriangle(corner(t), corner(t + 1), corner(t + 2));
+    bsp->build(3, 1, 0.001f);
+    if (!sceneModel->addFaceFrames()) {
+        showError("The scene model has no texture coordinates to build its surface frames from");
+        return false;
+    }
+
+    sphereModel = new Model();
+    buildLightSphere(*sphereModel);
+    for (int i = 0; i < LightCount; i++) lights[i] = LightTable[i];
+
+    int tab = optionsDialog->addTab("ZORM");
+    edgeCheckBox = new CheckBox("Use ZORM", 0, 0, 150, true);
+    optionsDialog->addWidget(tab, edgeCheckBox);
+    if (run.edgePass >= 0) edgeCheckBox->checked = run.edgePass == 1;
+    return true;
+}
+
+void App::exit() {
+    delete sphereModel;
+    sphereModel = nullptr;
+    delete sceneModel;
+    sceneModel = nullptr;
+}
+
+bool App::openDevice() {
+    if (run.width > 0) {
+        width = run.width;
+        height = run.height;
+        fullscreen = false;
+    }
+    if (run.headless) fullscreen = false;
+    return D3D10App::openDevice(FormatR8G8B8A8UnormSrgb, FormatUnknown, 1, KeepSampleSetting | SampleBackBuffer);
+}
+
+bool App::load() {
+    int *shaders[DemoShaderCount] = {&fillBuffersShader, &ambientShader, &lightingShader, &edgeShader};
+    for (int i = 0; i < DemoShaderCount; i++)
+        if ((*shaders[i] = renderer->addShaderFromFile(ShaderFiles[i])) < 0) return false;
+
+    trilinearAniso = renderer->addSamplerState(FilterTrilinearAniso, Renderer::AddressWrap, Renderer::AddressWrap,
+                                               Renderer::AddressWrap, 0, 16, 0, nullptr);
+    pointClamp = renderer->addSamplerState(FilterNearest, Renderer::AddressClamp, Renderer::AddressClamp,
+                                           Renderer::AddressClamp, 0, 16, 0, nullptr);
+    if (trilinearAniso < 0 || pointClamp < 0) return false;
+
+    baseRT = renderer->addRenderTarget(width, height, 1, 1, 1, PixelFormat::RGBA8, 1, -1, TextureSRGB);
+    normalRT = renderer->addRenderTarget(width, height, 1, 1, 1, PixelFormat::RGBA8S, 1, -1, 0);
+    depthRT = renderer->addDepthTarget(width, height, 1, PixelFormat::D16, 1, -1, TextureSampleDepth);
+    if (baseRT < 0 || normalRT < 0 || depthRT < 0) return false;
+
+    for (int i = 0; i < SceneMaterialCount; i++) {
+        baseTextures[i] = renderer->addTextureFromFile(SceneMaterials[i].baseTexture, true, trilinearAniso, TextureSRGB);
+        if (baseTextures[i] < 0) return false;
+        bumpMaps[i] = renderer->addNormalMapFromFile(SceneMaterials[i].heightMap, trilinearAniso);
+        if (bumpMaps[i] < 0) return false;
+    }
+
+    blendAdd = renderer->addBlendState(BlendOne, BlendOne, BlendOne, BlendOne, BlendOpAdd, BlendOpAdd, 15, false);
+    depthGEqual = renderer->addDepthState(true, true, ComparisonGreaterEqual);
+    cullBackBiased = renderer->addRasterizerState(CullBack, FillSolid, false, false, -1, -1);
+    if (blendAdd < 0 || depthGEqual < 0 || cullBackBiased < 0) return false;
+
+    if (!createRenderResources(*sceneModel, renderer, fillBuffersShader)) return false;
+    if (!createRenderResources(*sphereModel, renderer, lightingShader)) return false;
+
+    const VertexAttribute edgeAttributes[2] = {{0, AttributePosition, AttributeFloat, 3},
+                                               {0, AttributePosition, AttributeFloat, 3}};
+    if ((edgeVertexFormat = renderer->addVertexFormat(edgeAttributes, 2, edgeShader)) < 0) return false;
+    return buildEdgeBuffer();
+}
+
+bool App::buildEdgeBuffer() {
+    Array<EdgeLineVertex> lines;
+    if (!extractEdgeLines(*sceneModel, lines)) return false;
+    edgeVertexCount = int(lines.getCount());
+    edgeVertexBuffer = renderer->addVertexBuffer(int(lines.getCount() * sizeof(EdgeLineVertex)), BufferStatic,
+                                                 lines.data());
+    return edgeVertexBuffer >= 0;
+}
+
+void App::resetCamera() {
+    if (run.cameraGiven) {
+        camPos = run.cameraPosition;
+        wx = run.pitch;
+        wy = run.yaw;
+        return;
+    }
+    camPos = vec3(1992, 30, -432);
+    wx = 0.078f;
+    wy = 0.62f;
+}
+
+void App::moveCamera(const vec3 &direction) {
+    vec3 next = camPos + direction * (frameTime * speed);
+    camPos = bsp ? moveWithCollision(*bsp, camPos, next) : next;
+}
+
+bool App::onKey(unsigned key, bool pressed) {
+    if (BaseApp::onKey(key, pressed)) return true;
+    if (pressed && key == F5Key && edgeCheckBox) edgeCheckBox->checked = !edgeCheckBox->checked;
+    return false;
+}
+
+void App::onSize(int newWidth, int newHeight) {
+    D3D10App::onSize(newWidth, newHeight);
+    if (!renderer) return;
+    renderer->resizeRenderTarget(baseRT, newWidth, newHeight, 1, 1, 1);
+    renderer->resizeRenderTarget(normalRT, newWidth, newHeight, 1, 1, 1);
+    renderer->resizeRenderTarget(depthRT, newWidth, newHeight, 1, 1, 1);
+}

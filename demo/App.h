@@ -1,0 +1,78 @@
+// The demo: a corridor drawn with deferred shading from a G-buffer, lit by a fixed set of point
+// lights, with an optional pass that anti-aliases the scene's edges by blending along them.
+#pragma once
+
+#include "demo/DemoRun.h"
+#include "demo/DemoFiles.h"
+#include "framework/D3D10App.h"
+#include "math/BspTree.h"
+#include "math/Matrix.h"
+
+#include <chrono>
+
+class CheckBox;
+class Model;
+
+struct Light {
+    vec3 position;
+    float radius;
+};
+constexpr int LightCount = 19;
+
+// A light's depth range on the screen with the demo's reversed depth (far ≤ near), or skipped when
+// its whole sphere lies nearer than the near plane. viewDepth is the centre's view-space depth.
+struct LightBounds {
+    bool drawn;
+    float farDepth, nearDepth;
+};
+LightBounds lightDepthBounds(const mat4 &projection, float viewDepth, float radius);
+
+class App : public D3D10App {
+public:
+    explicit App(const DemoRun &run = DemoRun()) : run(run) {}
+    ~App() override;
+
+    const char *getTitle() const override { return "Quillvane"; }
+    bool init() override;
+    void exit() override;
+    bool openDevice() override;
+    bool load() override;
+    void resetCamera() override;
+    void moveCamera(const vec3 &direction) override;
+    bool onKey(unsigned key, bool pressed) override;
+    void onSize(int width, int height) override;
+    void drawFrame() override;
+
+    bool buildEdgeBuffer();
+    // The edge pass's "ScaleBias" and "PixelSize" for the current window size.
+    vec4 edgeScaleBias() const;
+    void edgePixelSize(float (&size)[2]) const;
+
+    int fillBuffersShader = -1, ambientShader = -1, lightingShader = -1, edgeShader = -1;
+    int baseTextures[SceneMaterialCount] = {-1, -1, -1, -1, -1};
+    int bumpMaps[SceneMaterialCount] = {-1, -1, -1, -1, -1};
+    int baseRT = -1, normalRT = -1, depthRT = -1;
+    int trilinearAniso = -1, pointClamp = -1;
+    int blendAdd = -1, depthGEqual = -1, cullBackBiased = -1;
+    Light lights[LightCount];
+    Model *sceneModel = nullptr;
+    Model *sphereModel = nullptr;
+    BspTree *bsp = nullptr;
+    int edgeVertexFormat = -1, edgeVertexBuffer = -1;
+    int edgeVertexCount = 0;
+    CheckBox *edgeCheckBox = nullptr;
+
+    DemoRun run;
+    int framesDrawn = 0;
+    double flightSeconds = 0;
+
+private:
+    void drawPasses();
+    // Follows the command line's plan after each frame: the fly-through's camera, the screenshot of
+    // the last frame and the end of the run.
+    void followRun();
+    bool saveFrame(const std::string &path);
+    void endRun();
+
+    std::chrono::steady_clock::time_point flightStart;
+};

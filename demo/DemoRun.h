@@ -1,0 +1,25 @@
+// What the command line asks of one run of the demo: window size, camera start, the edge pass, how
+// many frames to draw and where to save the last one, or the unattended fly-through.
+#pragma once
+
+#include "math/Vector.h"
+
+#include <string>
+
+struct DemoRun {
+    bool headless = false;
+    int width = 0, height = 0;  // 0: the stored setting
+    bool cameraGiven = false;
+    vec3 cameraPosition;
+    float pitch = 0, yaw = 0;
+    int edgePass = -1;  // -1: as the check box starts, 0 off, 1 on
+    int frames = 0;     // 0: until the user quits
+    std::string screenshot;  // absolute path; .dds or else PNG
+    bool flyThrough = false;  // two screenshots, edge pass off then on, and the frame rate
+    std::string flyThroughFolder;
+};
+
+// Reads the arguments after the program name. False with a message in `error` for a bad option;
+// `help` is set for --help.
+bool parseDemoRun(int argc, const char *const *argv, DemoRun &run, bool &help, std::string &error);
+const char *demoUsage();

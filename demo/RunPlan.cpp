@@ -1,0 +1,76 @@
+// The command line's plan for a run: a fixed number of frames with a screenshot of the last, or the
+// unattended fly-through.
+#include "demo/App.h"
+
+#include "gui/CheckBox.h"
+#include "images/Image.h"
+#include "math/CameraCollision.h"
+#include "platform/MessageBox.h"
+#include "platform/MessageQueue.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int FlightFrames = 90;
+
+bool endsWith(const std::string &text, const char *ending) {
+    size_t n = std::strlen(ending);
+    return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, ending) == 0;
+}
+
+}  // namespace
+
+// The window closes at the next message poll, after this frame has been presented.
+void App::endRun() {
+    postMessage(window, WM_CLOSE, 0, 0);
+}
+
+bool App::saveFrame(const std::string &path) {
+    Image image;
+    if (!readBackBuffer(image)) return false;
+    bool saved = endsWith(path, ".dds") ? image.writeDds(path.c_str()) : image.writePng(path.c_str());
+    if (!saved) {
+        std::string message = "Could not write " + path;
+        showError(message.c_str());
+        return false;
+    }
+    std::printf("Saved %s\n", path.c_str());
+    return true;
+}
+
+void App::followRun() {
+    framesDrawn++;
+    if (run.flyThrough) {
+        if (framesDrawn == 1) flightStart = std::chrono::steady_clock::now();
+        if (framesDrawn <= FlightFrames) {
+            // A slow turn and a glide along the corridor; the last two frames repeat the final pose,
+            // first without and then with the edge pass.
+            const float t = float(framesDrawn) / float(FlightFrames);
+            resetCamera();
+            wy += 0.5f * std::sin(t * 3.14159265f);
+            const vec3 glide = vec3(-std::sin(wy), 0, -std::cos(wy)) * (300 * t);
+            camPos = bsp ? moveWithCollision(*bsp, camPos, camPos + glide) : camPos + glide;
+            if (framesDrawn == FlightFrames) {
+                flightSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - flightStart).count();
+                std::printf("Fly-through: %d frames at %dx%d in %.2f s, %.1f frames per second\n", FlightFrames - 1,
+                            width, height, flightSeconds, double(FlightFrames - 1) / flightSeconds);
+                edgeCheckBox->checked = false;
+            }
+            return;
+        }
+        if (framesDrawn == FlightFrames + 1) {
+            if (!saveFrame(run.flyThroughFolder + "/quillvane-edges-off.png")) endRun();
+            edgeCheckBox->checked = true;
+            return;
+        }
+        saveFrame(run.flyThroughFolder + "/quillvane-edges-on.png");
+        endRun();
+        return;
+    }
+    if (run.frames <= 0 || framesDrawn < run.frames) return;
+    if (!run.screenshot.empty()) saveFrame(run.screenshot);
+    endRun();
+}

@@ -1,0 +1,172 @@
+// The demo application on the device, offscreen, with the generated scene data: its frame, the F5
+// toggle, the edge pass's screen constants after a resize, and the program's command line.
+#include "tests/framework/RecordingApp.h"
+#include "tests/renderer/MessageCapture.h"
+
+#include "demo/App.h"
+#include "device/DeviceResources.h"
+#include "framework/EntrySequence.h"
+#include "framework/WindowProcedure.h"
+#include "gui/CheckBox.h"
+#include "gui/Dialog.h"
+#include "images/Image.h"
+#include "platform/WindowClass.h"
+#include "renderer/Renderer.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr unsigned F5 = 116;
+
+// A widget in front that takes every key, as a key-capture button does while it waits.
+class KeyTaker : public Widget {
+public:
+    KeyTaker() : Widget(0, 0, 10, 10) {}
+    bool onKey(unsigned, bool) override { return true; }
+    void draw(Renderer *, int, int, int, int) override {}
+};
+
+class DemoAppTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ASSERT_EQ(chdir(QV_PROGRAM_DIR), 0);
+        WindowClass windowClass;
+        windowClass.name = "Talvo";
+        windowClass.procedure = windowProcedure;
+        ASSERT_TRUE(registerWindowClass(windowClass));
+    }
+    void open(int width, int height) {
+        DemoRun run;
+        run.headless = true;
+        run.width = width;
+        run.height = height;
+        app = demo = new App(run);
+        demo->startClock();
+        demo->loadConfig();
+        demo->buildOptionsDialog();
+        ASSERT_TRUE(demo->init());
+        demo->resetCamera();
+        ASSERT_TRUE(demo->openDevice());
+        ASSERT_TRUE(demo->load());
+    }
+    void TearDown() override {
+        if (demo) {
+            if (demo->window) demo->closeDevice();
+            int exitCode;
+            while (runLoopIteration(exitCode)) {
+            }
+            demo->exit();
+            delete demo;
+        }
+        app = nullptr;
+        unregisterWindowClass("Talvo");
+        EXPECT_EQ(messages.shown(), std::vector<std::string>{});
+        AppTest::TearDown();
+    }
+    // One frame of the demo's passes, without the GUI, read back.
+    void drawFrame(Image &image) {
+        demo->beginFrame();
+        demo->drawFrame();
+        demo->renderer->finish();
+        ASSERT_TRUE(demo->readBackBuffer(image));
+        demo->endFrame();
+    }
+
+    App *demo = nullptr;
+    MessageCapture messages;
+};
+
+TEST_F(DemoAppTest, TheStartPoseIsLitAndTheEdgePassChangesOnlySomePixels) {
+    const int width = 320, height = 240;
+    open(width, height);
+    Image edgesOff, edgesOn;
+    demo->edgeCheckBox->checked = false;
+    drawFrame(edgesOff);
+    demo->edgeCheckBox->checked = true;
+    drawFrame(edgesOn);
+    ASSERT_EQ(edgesOff.getFormat(), PixelFormat::RGB8);
+    ASSERT_EQ(edgesOn.byteSize(), edgesOff.byteSize());
+
+    const int pixels = width * height;
+    int dark = 0, changed = 0;
+    long brightness = 0;
+    for (int i = 0; i < pixels; i++) {
+        const uint8_t *off = edgesOff.getPixels() + 3 * i, *on = edgesOn.getPixels() + 3 * i;
+        const int sum = off[0] + off[1] + off[2];
+        brightness += sum;
+        if (sum < 30) dark++;
+        if (off[0] != on[0] || off[1] != on[1] || off[2] != on[2]) changed++;
+    }
+    // Light seams or a missing light pass show as black pixels; the corridor is lit everywhere.
+    EXPECT_LT(dark, pixels / 100);
+    EXPECT_GT(brightness / (3 * pixels), 60);
+    EXPECT_GT(changed, 100) << "the edge pass drew nothing";
+    EXPECT_LT(changed, pixels / 3) << "the edge pass changed more than the pixels along edges";
+}
+
+TEST_F(DemoAppTest, F5FlipsTheCheckBoxUnlessAWidgetTakesTheKey) {
+    open(160, 120);
+    ASSERT_FALSE(demo->optionsDialog->visible);
+    ASSERT_TRUE(demo->edgeCheckBox->checked);
+    EXPECT_FALSE(demo->onKey(F5, true));
+    EXPECT_FALSE(demo->edgeCheckBox->checked);
+    demo->onKey(F5, false);
+    EXPECT_FALSE(demo->edgeCheckBox->checked) << "a release doesn't flip it";
+    demo->onKey(F5, true);
+    EXPECT_TRUE(demo->edgeCheckBox->checked);
+
+    demo->widgets.addFirst(new KeyTaker());
+    EXPECT_TRUE(demo->onKey(F5, true));
+    EXPECT_TRUE(demo->edgeCheckBox->checked);
+}
+
+TEST_F(DemoAppTest, AResizeKeepsTheGBufferAndTheEdgeConstantsAtTheWindowSize) {
+    open(160, 120);
+    demo->onSize(200, 100);
+    for (int target : {demo->baseRT, demo->normalRT, demo->depthRT}) {
+        const auto *texture = static_cast<const Texture2D *>(demo->renderer->getTextureResource(target));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getDesc().width, 200u);
+        EXPECT_EQ(texture->getDesc().height, 100u);
+    }
+    const vec4 scaleBias = demo->edgeScaleBias();
+    EXPECT_EQ(scaleBias.x, 100);
+    EXPECT_EQ(scaleBias.y, -50);
+    EXPECT_EQ(scaleBias.z, 100);
+    EXPECT_EQ(scaleBias.w, 50);
+    float pixelSize[2];
+    demo->edgePixelSize(pixelSize);
+    EXPECT_FLOAT_EQ(pixelSize[0], 1.0f / 200);
+    EXPECT_FLOAT_EQ(pixelSize[1], 1.0f / 100);
+    Image frame;
+    drawFrame(frame);
+    EXPECT_EQ(frame.getWidth(), 200);
+    EXPECT_EQ(frame.getHeight(), 100);
+}
+
+// The program itself: a bad option is named and ends the program with status 2 before anything opens.
+TEST(DemoProgramTest, BadOptionsExitWithStatus2) {
+    const char *const badOptions[] = {"--size 640", "--size 0x480", "--frames -3", "--frames", "--camera 1,2,3",
+                                      "--edge-aa maybe", "--screenshot", "--fly"};
+    for (const char *options : badOptions) {
+        SCOPED_TRACE(options);
+        const std::string command = std::string(QV_PROGRAM_DIR) + "/quillvane " + options + " 2>&1 >/dev/null";
+        FILE *output = popen(command.c_str(), "r");
+        ASSERT_NE(output, nullptr);
+        std::string text;
+        char buffer[256];
+        while (size_t n = fread(buffer, 1, sizeof(buffer), output)) text.append(buffer, n);
+        const int status = pclose(output);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_NE(text.find("quillvane: "), std::string::npos) << text;
+        EXPECT_NE(text.find("Usage:"), std::string::npos) << text;
+    }
+}
+
+}  // namespace
