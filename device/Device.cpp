@@ -7,6 +7,7 @@
 #include "platform/PlatformWindow.h"
 #include "device/ShaderTranslator.h"
 #include "device/TextureTransfer.h"
+#include "platform/SystemServices.h"
 #include "platform/VideoSystem.h"
 
 #include <SDL.h>
@@ -262,7 +263,10 @@ bool Device::start() {
     if (!window) return false;
     ownWindowHandle = window;
     ownWindow = sdlWindowOf(window);
-    glContext = SDL_GL_CreateContext(ownWindow);
+    {
+        ThreadStartUnpinned driverThreads;
+        glContext = SDL_GL_CreateContext(ownWindow);
+    }
     if (!glContext) {
         std::fprintf(stderr, "Error: couldn't create an OpenGL 4.5 context: %s\n", SDL_GetError());
         return false;

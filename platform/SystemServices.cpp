@@ -27,6 +27,20 @@ int64_t getPerformanceCounter() {
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+namespace {
+
+// The processors the thread could use before it was pinned; empty while it is not pinned.
+cpu_set_t &affinityBeforePinning() {
+    static cpu_set_t saved = [] {
+        cpu_set_t none;
+        CPU_ZERO(&none);
+        return none;
+    }();
+    return saved;
+}
+
+}  // namespace
+
 bool pinThreadToFirstProcessor() {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
@@ -36,9 +50,20 @@ bool pinThreadToFirstProcessor() {
         cpu_set_t one;
         CPU_ZERO(&one);
         CPU_SET(cpu, &one);
-        return sched_setaffinity(0, sizeof(one), &one) == 0;
+        if (sched_setaffinity(0, sizeof(one), &one) != 0) return false;
+        if (CPU_COUNT(&affinityBeforePinning()) == 0) affinityBeforePinning() = allowed;
+        return true;
     }
     return false;
+}
+
+ThreadStartUnpinned::ThreadStartUnpinned() {
+    cpu_set_t &before = affinityBeforePinning();
+    unpinned = CPU_COUNT(&before) > 0 && sched_setaffinity(0, sizeof(before), &before) == 0;
+}
+
+ThreadStartUnpinned::~ThreadStartUnpinned() {
+    if (unpinned) pinThreadToFirstProcessor();
 }
 
 void sleepMilliseconds(unsigned milliseconds) {

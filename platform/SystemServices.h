@@ -17,4 +17,19 @@ int64_t getPerformanceCounter();
 // process is confined to others).
 bool pinThreadToFirstProcessor();
 
+// Threads inherit the affinity of the thread that starts them, where on Windows a pinned thread's
+// affinity is its own. While one of these lives, a pinned thread may use its earlier processors
+// again, so that worker threads a library starts meanwhile (the GL driver's rasterizer threads)
+// are not confined to the pinned processor; then the thread is pinned again.
+class ThreadStartUnpinned {
+public:
+    ThreadStartUnpinned();
+    ~ThreadStartUnpinned();
+    ThreadStartUnpinned(const ThreadStartUnpinned &) = delete;
+    ThreadStartUnpinned &operator=(const ThreadStartUnpinned &) = delete;
+
+private:
+    bool unpinned;
+};
+
 void sleepMilliseconds(unsigned milliseconds);

@@ -1,5 +1,7 @@
 #include "VideoSystem.h"
 
+#include "platform/SystemServices.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -17,6 +19,9 @@ bool displayAvailable() {
 bool startVideoSystem() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     if (!displayAvailable()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // The GL driver counts the processors it may use when it is loaded, and sizes its rasterizer
+    // threads by them.
+    ThreadStartUnpinned driverThreads;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
         std::fprintf(stderr, "Error: couldn't start video: %s\n", SDL_GetError());
         return false;

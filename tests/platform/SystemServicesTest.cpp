@@ -46,6 +46,18 @@ TEST(SystemServices, CounterSleepAndProcessorPinning) {
     ASSERT_EQ(sched_getaffinity(0, sizeof(pinned), &pinned), 0);
     EXPECT_EQ(CPU_COUNT(&pinned), 1);
     EXPECT_TRUE(CPU_ISSET(first, &pinned));
+
+    // Threads started meanwhile (the GL driver's workers) may use every processor the thread had;
+    // afterwards the thread is pinned again.
+    {
+        ThreadStartUnpinned starting;
+        cpu_set_t during;
+        ASSERT_EQ(sched_getaffinity(0, sizeof(during), &during), 0);
+        EXPECT_TRUE(CPU_EQUAL(&during, &allowed));
+    }
+    cpu_set_t after;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(after), &after), 0);
+    EXPECT_TRUE(CPU_EQUAL(&after, &pinned));
 }
 
 TEST(DesktopFolder, UserDirsEntryElseDesktopInHome) {
