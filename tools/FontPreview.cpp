@@ -66,7 +66,7 @@ bool writeSample(const FontAtlas &atlas, const char *path) {
         drawPreviewText(picture, atlas, line.text, Margin, y, NaturalWidthPerHeight * line.height, line.height);
         y += line.height + Margin;
     }
-    return writePreviewPng(path, Width, height, 3, picture.getPixels());
+    return writePreviewPng(path, picture);
 }
 
 bool writeAtlas(const FontAtlas &atlas, const char *path) {
@@ -75,7 +75,7 @@ bool writeAtlas(const FontAtlas &atlas, const char *path) {
     if (!createPicture(picture, size, size)) return false;
     for (int y = 0; y < size; y++)
         for (int x = 0; x < size; x++) cover(picture, x, y, alphaAt(atlas.texture, x, y));
-    return writePreviewPng(path, size, size, 3, picture.getPixels());
+    return writePreviewPng(path, picture);
 }
 
 }  // namespace

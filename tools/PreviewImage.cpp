@@ -8,8 +8,6 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wunused-parameter"
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
@@ -59,8 +57,8 @@ bool pastePreview(Image &sheet, const char *previewFolder, const char *name, int
 
 }  // namespace
 
-bool writePreviewPng(const char *path, int width, int height, int channels, const unsigned char *pixels) {
-    if (!stbi_write_png(path, width, height, channels, pixels, width * channels)) {
+bool writePreviewPng(const char *path, const Image &picture) {
+    if (!picture.writePng(path)) {
         std::fprintf(stderr, "Couldn't write \"%s\"\n", path);
         return false;
     }
@@ -89,5 +87,5 @@ bool writeContactSheet(const char *previewFolder) {
 
     char path[1024];
     std::snprintf(path, sizeof(path), "%s/contact-sheet.png", previewFolder);
-    return writePreviewPng(path, sheet.getWidth(), sheet.getHeight(), 3, sheet.getPixels());
+    return writePreviewPng(path, sheet);
 }

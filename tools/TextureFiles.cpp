@@ -15,8 +15,7 @@ unsigned char toByte(float v) { return static_cast<unsigned char>(clampUnit(v) *
 bool writeTextureFile(Image &image, const char *dataRoot, const char *previewFolder, const char *name) {
     char path[1024];
     std::snprintf(path, sizeof(path), "%s/%s.png", previewFolder, name);
-    const int channels = image.getFormat() == PixelFormat::R8 ? 1 : 4;
-    if (!writePreviewPng(path, image.getWidth(), image.getHeight(), channels, image.getPixels())) return false;
+    if (!writePreviewPng(path, image)) return false;
     std::snprintf(path, sizeof(path), "%s/Textures/%s.dds", dataRoot, name);
     if (!image.buildMipChain() || !image.writeDds(path)) {
         std::fprintf(stderr, "Couldn't write \"%s\"\n", path);
