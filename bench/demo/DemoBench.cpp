@@ -1,5 +1,6 @@
 // The demo on the device, offscreen with the generated scene data: the cost of one frame of its
-// passes at two window sizes, with the edge pass off and on.
+// passes at two window sizes, with the edge pass off and on, the memory a frame allocates and the
+// process's peak, and the time from a fresh application to its first frame.
 #include "demo/App.h"
 #include "framework/EntrySequence.h"
 #include "framework/WindowProcedure.h"
@@ -10,9 +11,34 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <new>
+
+// Every allocation through operator new in this program is counted, so a frame's own allocations
+// show once the driver's first-use work is over. The address sanitizer keeps its own operator new,
+// which libraries built with it pair with its delete, so there the count is not taken.
+static std::atomic<long> allocationCount{0};
+#ifndef __SANITIZE_ADDRESS__
+
+void *operator new(std::size_t size) {
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    if (void *memory = std::malloc(size ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+void *operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void *memory) noexcept { std::free(memory); }
+void operator delete[](void *memory) noexcept { std::free(memory); }
+void operator delete(void *memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void *memory, std::size_t) noexcept { std::free(memory); }
+constexpr bool allocationsCounted = true;
+#else
+constexpr bool allocationsCounted = false;
+#endif
 
 namespace {
 
@@ -69,8 +95,15 @@ void BM_Frame(benchmark::State &state) {
     if (!loaded.ready) return state.SkipWithError("the demo did not load");
     loaded.demo->edgeCheckBox->checked = state.range(2) != 0;
     for (int i = 0; i < 3; i++) loaded.drawFrame();
+    const long allocationsBefore = allocationCount.load();
     for (auto _ : state) loaded.drawFrame();
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    const double frames = double(state.iterations());
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    if (allocationsCounted) state.counters["allocs/frame"] = double(allocationCount.load() - allocationsBefore) / frames;
+    // The process's peak so far: the largest window size's run is the highest.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak RSS MiB"] = double(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_Frame)
     ->ArgNames({"width", "height", "edges"})
@@ -80,5 +113,17 @@ BENCHMARK(BM_Frame)
     ->Args({1280, 720, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A fresh application at 1280x720, from its construction to its first frame drawn and finished.
+void BM_StartUp(benchmark::State &state) {
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        LoadedDemo loaded(1280, 720);
+        if (!loaded.ready) return state.SkipWithError("the demo did not load");
+        loaded.drawFrame();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_StartUp)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
