@@ -33,23 +33,32 @@ App::~App() {
 
 bool App::init() {
     sceneModel = new Model();
-    if (!readObj(*sceneModel, SceneModelFile)) return false;
+    {
+        StartUpStep step(startUpTimes.sceneRead);
+        if (!readObj(*sceneModel, SceneModelFile)) return false;
+    }
     // The scene file is authored for the other handedness.
     const float mirror[3] = {1, 1, -1};
     sceneModel->scaleFirstStream(mirror);
 
-    bsp = new BspTree();
-    const VertexStream &positions = sceneModel->getStream(0);
-    auto corner = [&](unsigned i) {
-        const float *p = positions.values + 3 * positions.indices[i];
-        return vec3(p[0], p[1], p[2]);
-    };
-    for (unsigned t = 0; t + 2 < sceneModel->getIndexCount(); t += 3)
-        bsp->addTriangle(corner(t), corner(t + 1), corner(t + 2));
-    bsp->build(3, 1, 0.001f);
-    if (!sceneModel->addFaceFrames()) {
-        showError("The scene model has no texture coordinates to build its surface frames from");
-        return false;
+    {
+        StartUpStep step(startUpTimes.bspBuild);
+        bsp = new BspTree();
+        const VertexStream &positions = sceneModel->getStream(0);
+        auto corner = [&](unsigned i) {
+            const float *p = positions.values + 3 * positions.indices[i];
+            return vec3(p[0], p[1], p[2]);
+        };
+        for (unsigned t = 0; t + 2 < sceneModel->getIndexCount(); t += 3)
+            bsp->addTriangle(corner(t), corner(t + 1), corner(t + 2));
+        bsp->build(3, 1, 0.001f);
+    }
+    {
+        StartUpStep step(startUpTimes.faceFrames);
+        if (!sceneModel->addFaceFrames()) {
+            showError("The scene model has no texture coordinates to build its surface frames from");
+            return false;
+        }
     }
 
     sphereModel = new Model();
@@ -82,8 +91,11 @@ bool App::openDevice() {
 
 bool App::load() {
     int *shaders[DemoShaderCount] = {&fillBuffersShader, &ambientShader, &lightingShader, &edgeShader};
-    for (int i = 0; i < DemoShaderCount; i++)
-        if ((*shaders[i] = renderer->addShaderFromFile(ShaderFiles[i])) < 0) return false;
+    {
+        StartUpStep step(startUpTimes.shaders);
+        for (int i = 0; i < DemoShaderCount; i++)
+            if ((*shaders[i] = renderer->addShaderFromFile(ShaderFiles[i])) < 0) return false;
+    }
 
     trilinearAniso = renderer->addSamplerState(FilterTrilinearAniso, Renderer::AddressWrap, Renderer::AddressWrap,
                                                Renderer::AddressWrap, 0, 16, 0, nullptr);
@@ -96,11 +108,15 @@ bool App::load() {
     depthRT = renderer->addDepthTarget(width, height, 1, PixelFormat::D16, 1, -1, TextureSampleDepth);
     if (baseRT < 0 || normalRT < 0 || depthRT < 0) return false;
 
-    for (int i = 0; i < SceneMaterialCount; i++) {
-        baseTextures[i] = renderer->addTextureFromFile(SceneMaterials[i].baseTexture, true, trilinearAniso, TextureSRGB);
-        if (baseTextures[i] < 0) return false;
-        bumpMaps[i] = renderer->addNormalMapFromFile(SceneMaterials[i].heightMap, trilinearAniso);
-        if (bumpMaps[i] < 0) return false;
+    {
+        StartUpStep step(startUpTimes.textures);
+        for (int i = 0; i < SceneMaterialCount; i++) {
+            baseTextures[i] =
+                renderer->addTextureFromFile(SceneMaterials[i].baseTexture, true, trilinearAniso, TextureSRGB);
+            if (baseTextures[i] < 0) return false;
+            bumpMaps[i] = renderer->addNormalMapFromFile(SceneMaterials[i].heightMap, trilinearAniso);
+            if (bumpMaps[i] < 0) return false;
+        }
     }
 
     blendAdd = renderer->addBlendState(BlendOne, BlendOne, BlendOne, BlendOne, BlendOpAdd, BlendOpAdd, 15, false);
@@ -118,6 +134,7 @@ bool App::load() {
 }
 
 bool App::buildEdgeBuffer() {
+    StartUpStep step(startUpTimes.edgeBuffer);
     Array<EdgeLineVertex> lines;
     if (!extractEdgeLines(*sceneModel, lines)) return false;
     edgeVertexCount = int(lines.getCount());

@@ -4,6 +4,7 @@
 
 #include "demo/DemoRun.h"
 #include "demo/DemoFiles.h"
+#include "demo/StartUpTimes.h"
 #include "framework/D3D10App.h"
 #include "math/BspTree.h"
 #include "math/Matrix.h"
@@ -63,6 +64,7 @@ public:
     CheckBox *edgeCheckBox = nullptr;
 
     DemoRun run;
+    StartUpTimes startUpTimes;
     int framesDrawn = 0;
     double flightSeconds = 0;
 

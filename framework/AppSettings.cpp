@@ -3,84 +3,84 @@
 
 #include <cstring>
 
+namespace {
+
+// Hands every stored setting, with the field it feeds and its default, to visit, in the order they
+// are written. The windowed size is only stored while the window is not full-screen; the flag is
+// visited before it, so loading and saving take the same branch.
+template <typename Visit> void forEachSetting(BaseApp &app, Visit visit) {
+    visit("ShowFPS", app.showFPS, true);
+    visit("InvertMouse", app.invertMouse, false);
+    visit("MouseSensibility", app.mouseSensibility, 0.003f);
+    visit("Fullscreen", app.fullscreen, false);
+    visit("FullscreenWidth", app.fullscreenWidth, 640);
+    visit("FullscreenHeight", app.fullscreenHeight, 480);
+    if (!app.fullscreen) {
+        visit("WindowedWidth", app.width, 640);
+        visit("WindowedHeight", app.height, 480);
+    }
+    visit("AntiAliasSamples", app.antiAliasSamples, 0);
+    visit("VSync", app.vSync, false);
+    visit("KeyLeft", app.leftKey, 37u);
+    visit("KeyRight", app.rightKey, 39u);
+    visit("KeyUp", app.upKey, 17u);
+    visit("KeyDown", app.downKey, 16u);
+    visit("KeyForward", app.forwardKey, 38u);
+    visit("KeyBackward", app.backwardKey, 40u);
+    visit("KeyReset", app.resetKey, 13u);
+    visit("KeyFPS", app.fpsKey, 32u);
+    visit("KeyOptions", app.optionsKey, 112u);
+    visit("KeyScreenshot", app.screenshotKey, 120u);
+    visit("StrafeXAxis", app.strafeXAxis, 0);
+    visit("StrafeYAxis", app.strafeYAxis, 1);
+    visit("StrafeZAxis", app.strafeZAxis, 2);
+    visit("TurnXAxis", app.turnXAxis, 3);
+    visit("TurnYAxis", app.turnYAxis, 4);
+    visit("StrafeXAxisInvert", app.invertStrafeX, false);
+    visit("StrafeYAxisInvert", app.invertStrafeY, true);
+    visit("StrafeZAxisInvert", app.invertStrafeZ, true);
+    visit("TurnXAxisInvert", app.invertTurnX, false);
+    visit("TurnYAxisInvert", app.invertTurnY, true);
+    visit("OptionsButton", app.optionsButton, 7);
+}
+
+void readSetting(const Config &config, const char *name, bool &field, bool byDefault) {
+    field = config.getBool(name, byDefault);
+}
+void readSetting(const Config &config, const char *name, int &field, int byDefault) {
+    field = config.getInteger(name, byDefault);
+}
+void readSetting(const Config &config, const char *name, unsigned &field, unsigned byDefault) {
+    field = unsigned(config.getInteger(name, int(byDefault)));
+}
+void readSetting(const Config &config, const char *name, float &field, float byDefault) {
+    field = config.getFloat(name, byDefault);
+}
+
+void writeSetting(Config &config, const char *name, float field) { config.setFloat(name, field); }
+void writeSetting(Config &config, const char *name, int field) { config.setInteger(name, field); }
+void writeSetting(Config &config, const char *name, unsigned field) { config.setInteger(name, int(field)); }
+void writeSetting(Config &config, const char *name, bool field) { config.setInteger(name, field); }
+
+}  // namespace
+
 void BaseApp::loadConfig() {
     std::memset(keys, 0, sizeof(keys));
     std::memset(joystickAxes, 0, sizeof(joystickAxes));
     std::memset(joystickButtons, 0, sizeof(joystickButtons));
     quitRequested = false;
 
-    showFPS = config.getBool("ShowFPS", true);
-    invertMouse = config.getBool("InvertMouse", false);
-    mouseSensibility = config.getFloat("MouseSensibility", 0.003f);
-    fullscreenWidth = config.getInteger("FullscreenWidth", 640);
-    fullscreenHeight = config.getInteger("FullscreenHeight", 480);
-    fullscreen = config.getBool("Fullscreen", false);
+    forEachSetting(*this, [this](const char *name, auto &field, auto byDefault) {
+        readSetting(config, name, field, byDefault);
+    });
     if (fullscreen) {
         width = fullscreenWidth;
         height = fullscreenHeight;
-    } else {
-        width = config.getInteger("WindowedWidth", 640);
-        height = config.getInteger("WindowedHeight", 480);
     }
-    antiAliasSamples = config.getInteger("AntiAliasSamples", 0);
-    vSync = config.getBool("VSync", false);
-    leftKey = config.getInteger("KeyLeft", 37);
-    rightKey = config.getInteger("KeyRight", 39);
-    upKey = config.getInteger("KeyUp", 17);
-    downKey = config.getInteger("KeyDown", 16);
-    forwardKey = config.getInteger("KeyForward", 38);
-    backwardKey = config.getInteger("KeyBackward", 40);
-    resetKey = config.getInteger("KeyReset", 13);
-    fpsKey = config.getInteger("KeyFPS", 32);
-    optionsKey = config.getInteger("KeyOptions", 112);
-    screenshotKey = config.getInteger("KeyScreenshot", 120);
-    benchmarkKey = config.getInteger("KeyBenchmark", 121);
-    strafeXAxis = config.getInteger("StrafeXAxis", 0);
-    strafeYAxis = config.getInteger("StrafeYAxis", 1);
-    strafeZAxis = config.getInteger("StrafeZAxis", 2);
-    turnXAxis = config.getInteger("TurnXAxis", 3);
-    turnYAxis = config.getInteger("TurnYAxis", 4);
-    invertStrafeX = config.getBool("StrafeXAxisInvert", false);
-    invertStrafeY = config.getBool("StrafeYAxisInvert", true);
-    invertStrafeZ = config.getBool("StrafeZAxisInvert", true);
-    invertTurnX = config.getBool("TurnXAxisInvert", false);
-    invertTurnY = config.getBool("TurnYAxisInvert", true);
-    optionsButton = config.getInteger("OptionsButton", 7);
+    // The benchmark key is only ever set from outside, so it is read but never written back.
+    benchmarkKey = unsigned(config.getInteger("KeyBenchmark", 121));
 }
 
-// The benchmark key is only ever set from outside, so it is not written back.
 void BaseApp::saveConfig() {
-    config.setInteger("ShowFPS", showFPS);
-    config.setInteger("InvertMouse", invertMouse);
-    config.setFloat("MouseSensibility", mouseSensibility);
-    config.setInteger("Fullscreen", fullscreen);
-    config.setInteger("FullscreenWidth", fullscreenWidth);
-    config.setInteger("FullscreenHeight", fullscreenHeight);
-    if (!fullscreen) {
-        config.setInteger("WindowedWidth", width);
-        config.setInteger("WindowedHeight", height);
-    }
-    config.setInteger("AntiAliasSamples", antiAliasSamples);
-    config.setInteger("VSync", vSync);
-    config.setInteger("KeyLeft", int(leftKey));
-    config.setInteger("KeyRight", int(rightKey));
-    config.setInteger("KeyUp", int(upKey));
-    config.setInteger("KeyDown", int(downKey));
-    config.setInteger("KeyForward", int(forwardKey));
-    config.setInteger("KeyBackward", int(backwardKey));
-    config.setInteger("KeyReset", int(resetKey));
-    config.setInteger("KeyFPS", int(fpsKey));
-    config.setInteger("KeyOptions", int(optionsKey));
-    config.setInteger("KeyScreenshot", int(screenshotKey));
-    config.setInteger("StrafeXAxis", strafeXAxis);
-    config.setInteger("StrafeYAxis", strafeYAxis);
-    config.setInteger("StrafeZAxis", strafeZAxis);
-    config.setInteger("TurnXAxis", turnXAxis);
-    config.setInteger("TurnYAxis", turnYAxis);
-    config.setInteger("StrafeXAxisInvert", invertStrafeX);
-    config.setInteger("StrafeYAxisInvert", invertStrafeY);
-    config.setInteger("StrafeZAxisInvert", invertStrafeZ);
-    config.setInteger("TurnXAxisInvert", invertTurnX);
-    config.setInteger("TurnYAxisInvert", invertTurnY);
-    config.setInteger("OptionsButton", optionsButton);
+    forEachSetting(*this, [this](const char *name, auto &field, auto) { writeSetting(config, name, field); });
 }

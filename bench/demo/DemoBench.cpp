@@ -1,105 +1,58 @@
 // The demo on the device, offscreen with the generated scene data: the cost of one frame of its
 // passes at two window sizes, with the edge pass off and on, the memory a frame allocates and the
-// process's peak, and the time from a fresh application to its first frame.
-#include "demo/App.h"
-#include "framework/EntrySequence.h"
-#include "framework/WindowProcedure.h"
-#include "gui/CheckBox.h"
-#include "platform/WindowClass.h"
-#include "renderer/Renderer.h"
+// process's peak, and the start-up: from a fresh application to its first frame step by step, and
+// from launching the program to the end of a one-frame run.
+#include "bench/demo/AllocationCounter.h"
+#include "tests/demo/LoadedDemo.h"
 #include "tests/platform/TemporaryFolder.h"
+
+#include "gui/CheckBox.h"
 
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
 #include <sys/resource.h>
-#include <unistd.h>
+#include <sys/wait.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <new>
+#include <string>
 
-// Every allocation through operator new in this program is counted, so a frame's own allocations
-// show once the driver's first-use work is over. The address sanitizer keeps its own operator new,
-// which libraries built with it pair with its delete, so there the count is not taken.
-static std::atomic<long> allocationCount{0};
-#ifndef __SANITIZE_ADDRESS__
-
-void *operator new(std::size_t size) {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void *memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void *operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void *memory) noexcept { std::free(memory); }
-void operator delete[](void *memory) noexcept { std::free(memory); }
-void operator delete(void *memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void *memory, std::size_t) noexcept { std::free(memory); }
-constexpr bool allocationsCounted = true;
-#else
-constexpr bool allocationsCounted = false;
-#endif
+extern char **environ;
 
 namespace {
 
-// The demo loaded and ready to draw, headless, with its settings in a store of its own; the data
-// and shaders are found from the program's folder.
-struct LoadedDemo {
+// A settings store of the benchmark's own, so that the user's settings are neither read nor written.
+struct OwnStore {
     TemporaryFolder folder;
-    App *demo = nullptr;
-    bool ready = false;
-
-    LoadedDemo(int width, int height) {
+    OwnStore() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("QV_REGISTRY_FILE", folder.path("registry.reg").c_str(), 1);
-        if (chdir(QV_PROGRAM_DIR) != 0) return;
-        WindowClass windowClass;
-        windowClass.name = "Talvo";
-        windowClass.procedure = windowProcedure;
-        registerWindowClass(windowClass);
-        DemoRun run;
-        run.headless = true;
-        run.width = width;
-        run.height = height;
-        app = demo = new App(run);
-        demo->startClock();
-        demo->loadConfig();
-        demo->buildOptionsDialog();
-        if (!demo->init()) return;
-        demo->resetCamera();
-        ready = demo->openDevice() && demo->load();
     }
-    ~LoadedDemo() {
-        if (demo->window) demo->closeDevice();
-        int exitCode;
-        while (runLoopIteration(exitCode)) {
-        }
-        demo->exit();
-        delete demo;
-        app = nullptr;
-        unregisterWindowClass("Talvo");
-        unsetenv("QV_REGISTRY_FILE");
-    }
-    // One frame of the passes, waited for so the device's work is counted.
-    void drawFrame() {
-        demo->beginFrame();
-        demo->drawFrame();
-        demo->renderer->finish();
-        demo->endFrame();
-    }
+    ~OwnStore() { unsetenv("QV_REGISTRY_FILE"); }
 };
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 // Arguments: width, height, edge pass (0 off, 1 on).
 void BM_Frame(benchmark::State &state) {
-    LoadedDemo loaded(int(state.range(0)), int(state.range(1)));
-    if (!loaded.ready) return state.SkipWithError("the demo did not load");
+    OwnStore store;
+    LoadedDemo loaded;
+    if (!loaded.open(int(state.range(0)), int(state.range(1)))) return state.SkipWithError(loaded.failedStep);
     loaded.demo->edgeCheckBox->checked = state.range(2) != 0;
+    // The driver compiles its programs and makes its buffers on first use.
     for (int i = 0; i < 3; i++) loaded.drawFrame();
-    const long allocationsBefore = allocationCount.load();
+    const AllocationCount before = allocationsSoFar();
     for (auto _ : state) loaded.drawFrame();
+    const AllocationCount after = allocationsSoFar();
     const double frames = double(state.iterations());
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
-    if (allocationsCounted) state.counters["allocs/frame"] = double(allocationCount.load() - allocationsBefore) / frames;
+    if (allocationsCounted()) {
+        state.counters["new/frame"] = double(after.news - before.news) / frames;
+        state.counters["malloc/frame"] = double(after.mallocs - before.mallocs) / frames;
+    }
     // The process's peak so far: the largest window size's run is the highest.
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -114,16 +67,52 @@ BENCHMARK(BM_Frame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// A fresh application at 1280x720, from its construction to its first frame drawn and finished.
+// A fresh application at 1280x720, from its construction to its first frame drawn and finished,
+// with the time of each start-up step in milliseconds.
 void BM_StartUp(benchmark::State &state) {
+    StartUpTimes steps;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        LoadedDemo loaded(1280, 720);
-        if (!loaded.ready) return state.SkipWithError("the demo did not load");
+        OwnStore store;
+        LoadedDemo loaded;
+        if (!loaded.open(1280, 720)) return state.SkipWithError(loaded.failedStep);
         loaded.drawFrame();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(secondsSince(start));
+        const StartUpTimes &times = loaded.demo->startUpTimes;
+        steps.sceneRead += times.sceneRead;
+        steps.bspBuild += times.bspBuild;
+        steps.faceFrames += times.faceFrames;
+        steps.shaders += times.shaders;
+        steps.textures += times.textures;
+        steps.edgeBuffer += times.edgeBuffer;
+    }
+    const double milliseconds = 1000.0 / double(state.iterations());
+    state.counters["scene read ms"] = steps.sceneRead * milliseconds;
+    state.counters["BSP ms"] = steps.bspBuild * milliseconds;
+    state.counters["face frames ms"] = steps.faceFrames * milliseconds;
+    state.counters["shaders ms"] = steps.shaders * milliseconds;
+    state.counters["textures ms"] = steps.textures * milliseconds;
+    state.counters["edge buffer ms"] = steps.edgeBuffer * milliseconds;
+}
+BENCHMARK(BM_StartUp)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The program itself, from its launch to its exit after one frame at 1280x720: an upper bound of
+// the time from launch to the first frame, with the loading of its libraries and the driver's.
+void BM_LaunchToOneFrameExit(benchmark::State &state) {
+    OwnStore store;
+    const std::string program = std::string(QV_PROGRAM_DIR) + "/quillvane";
+    const char *const argv[] = {program.c_str(), "--headless", "--frames", "1", "--size", "1280x720", nullptr};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        pid_t child;
+        if (posix_spawn(&child, program.c_str(), nullptr, nullptr, const_cast<char *const *>(argv), environ) != 0)
+            return state.SkipWithError("the program could not be started");
+        int status = 0;
+        waitpid(child, &status, 0);
+        state.SetIterationTime(secondsSince(start));
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return state.SkipWithError("the program failed");
     }
 }
-BENCHMARK(BM_StartUp)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_LaunchToOneFrameExit)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

@@ -1,20 +1,14 @@
 // The demo application on the device, offscreen, with the generated scene data: its frame, the F5
 // toggle, the edge pass's screen constants after a resize, and the program's command line.
+#include "tests/demo/LoadedDemo.h"
 #include "tests/framework/RecordingApp.h"
 #include "tests/renderer/MessageCapture.h"
 
-#include "demo/App.h"
 #include "device/DeviceResources.h"
-#include "framework/EntrySequence.h"
-#include "framework/WindowProcedure.h"
 #include "gui/CheckBox.h"
 #include "gui/Dialog.h"
-#include "images/Image.h"
-#include "platform/WindowClass.h"
-#include "renderer/Renderer.h"
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 
@@ -32,51 +26,18 @@ public:
 
 class DemoAppTest : public AppTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_EQ(chdir(QV_PROGRAM_DIR), 0);
-        WindowClass windowClass;
-        windowClass.name = "Talvo";
-        windowClass.procedure = windowProcedure;
-        ASSERT_TRUE(registerWindowClass(windowClass));
-    }
     void open(int width, int height) {
-        DemoRun run;
-        run.headless = true;
-        run.width = width;
-        run.height = height;
-        app = demo = new App(run);
-        demo->startClock();
-        demo->loadConfig();
-        demo->buildOptionsDialog();
-        ASSERT_TRUE(demo->init());
-        demo->resetCamera();
-        ASSERT_TRUE(demo->openDevice());
-        ASSERT_TRUE(demo->load());
+        ASSERT_TRUE(loaded.open(width, height)) << loaded.failedStep;
+        demo = loaded.demo;
     }
     void TearDown() override {
-        if (demo) {
-            if (demo->window) demo->closeDevice();
-            int exitCode;
-            while (runLoopIteration(exitCode)) {
-            }
-            demo->exit();
-            delete demo;
-        }
-        app = nullptr;
-        unregisterWindowClass("Talvo");
+        loaded.close();
         EXPECT_EQ(messages.shown(), std::vector<std::string>{});
         AppTest::TearDown();
     }
-    // One frame of the demo's passes, without the GUI, read back.
-    void drawFrame(Image &image) {
-        demo->beginFrame();
-        demo->drawFrame();
-        demo->renderer->finish();
-        ASSERT_TRUE(demo->readBackBuffer(image));
-        demo->endFrame();
-    }
+    void drawFrame(Image &image) { ASSERT_TRUE(loaded.drawFrame(&image)); }
 
+    LoadedDemo loaded;
     App *demo = nullptr;
     MessageCapture messages;
 };
