@@ -80,6 +80,7 @@ void App::exit() {
 }
 
 bool App::openDevice() {
+    storedWindow = {fullscreen, width, height};
     if (run.width > 0) {
         width = run.width;
         height = run.height;
@@ -164,6 +165,16 @@ bool App::onKey(unsigned key, bool pressed) {
     if (BaseApp::onKey(key, pressed)) return true;
     if (pressed && key == F5Key && edgeCheckBox) edgeCheckBox->checked = !edgeCheckBox->checked;
     return false;
+}
+
+// The command line's size and window mode are for this run only; the stored ones are kept.
+void App::onClose() {
+    if (run.width > 0 || run.headless) {
+        fullscreen = storedWindow.fullscreen;
+        width = storedWindow.width;
+        height = storedWindow.height;
+    }
+    D3D10App::onClose();
 }
 
 void App::onSize(int newWidth, int newHeight) {

@@ -42,6 +42,7 @@ public:
     void moveCamera(const vec3 &direction) override;
     bool onKey(unsigned key, bool pressed) override;
     void onSize(int width, int height) override;
+    void onClose() override;
     void drawFrame() override;
 
     bool buildEdgeBuffer();
@@ -77,4 +78,9 @@ private:
     void endRun();
 
     std::chrono::steady_clock::time_point flightStart;
+    // The window mode and size the settings held before the command line's took their place.
+    struct {
+        bool fullscreen;
+        int width, height;
+    } storedWindow = {false, 0, 0};
 };

@@ -110,6 +110,20 @@ TEST_F(DemoAppTest, AResizeKeepsTheGBufferAndTheEdgeConstantsAtTheWindowSize) {
     EXPECT_EQ(frame.getHeight(), 100);
 }
 
+TEST_F(DemoAppTest, TheCommandLinesSizeAndHeadlessModeAreNotStored) {
+    writeStore("\"Fullscreen\"=dword:00000001\n\"WindowedWidth\"=dword:00000320\n"
+               "\"WindowedHeight\"=dword:00000258\n");
+    open(160, 120);
+    EXPECT_EQ(demo->width, 160);
+    EXPECT_FALSE(demo->fullscreen);
+    demo->closeWindow(true);  // as the window's close message ends a run
+    loaded.close();
+    const std::string stored = store();
+    EXPECT_NE(stored.find("\"Fullscreen\"=dword:00000001"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("\"WindowedWidth\"=dword:00000320"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("\"WindowedHeight\"=dword:00000258"), std::string::npos) << stored;
+}
+
 // The program itself: a bad option is named and ends the program with status 2 before anything opens.
 TEST(DemoProgramTest, BadOptionsExitWithStatus2) {
     const char *const badOptions[] = {"--size 640", "--size 0x480", "--frames -3", "--frames", "--camera 1,2,3",
