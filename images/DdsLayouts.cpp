@@ -95,7 +95,8 @@ bool layoutFromMasks(const unsigned char *header, DdsLayout &layout) {
     // alpha flag, so the padding byte of an X8R8G8B8 file is never taken for alpha.
     const bool colourOrLuminance = kind == dds::PixelRgb || kind == dds::PixelLuminance;
     if (colourOrLuminance && (flags & dds::PixelAlpha) == 0) masks[3] = 0;
-    if (kind == dds::PixelLuminance || kind == dds::PixelAlphaOnly || kind == dds::PixelPalette8) masks[1] = masks[2] = 0;
+    if (kind == dds::PixelLuminance || kind == dds::PixelAlphaOnly || kind == dds::PixelPalette8)
+        masks[1] = masks[2] = 0;
     if (kind == dds::PixelAlphaOnly || kind == dds::PixelPalette8) masks[0] = 0;
     if (kind == dds::PixelPalette8) masks[3] = 0;
 

@@ -77,12 +77,13 @@ bool readSurfaces(BinaryFile &file, const Image &image, PixelFormat fileFormat, 
                   unsigned char *destination) {
     const int levels = image.getMipLevelCount();
     if (image.getDepth() != 0) return file.read(destination, image.chainByteSize(0, levels, fileFormat));
-    const size_t skippedPerFace = fileLevels > levels ? image.chainByteSize(levels, fileLevels - levels, fileFormat) / 6 : 0;
+    const size_t skippedPerFace =
+        fileLevels > levels ? image.chainByteSize(levels, fileLevels - levels, fileFormat) / 6 : 0;
     for (int face = 0; face < 6; face++) {
         for (int level = 0; level < levels; level++) {
             const size_t faceBytes = image.chainByteSize(level, 1, fileFormat) / 6;
-            if (!file.read(destination + image.chainByteSize(0, level, fileFormat) + size_t(face) * faceBytes, faceBytes))
-                return false;
+            const size_t levelStart = image.chainByteSize(0, level, fileFormat);
+            if (!file.read(destination + levelStart + size_t(face) * faceBytes, faceBytes)) return false;
         }
         if (face < 5 && skippedPerFace > 0 && !file.skip(skippedPerFace)) return false;
     }
@@ -111,7 +112,8 @@ bool Image::readDds(const char *fileName, unsigned flags) {
         // Texture arrays are not read: only single images, volumes and cube maps.
         if (readLE32(extension + dds::ArraySize) != 1) return fail();
         const uint32_t dimension = readLE32(extension + dds::ResourceDimension);
-        if (dimension != dds::Dimension1D && dimension != dds::Dimension2D && dimension != dds::Dimension3D) return fail();
+        if (dimension != dds::Dimension1D && dimension != dds::Dimension2D && dimension != dds::Dimension3D)
+            return fail();
         cube = (readLE32(extension + dds::MiscFlags) & dds::Dx10MiscCube) != 0;
         if ((cube && dimension != dds::Dimension2D) ||
             (dimension == dds::Dimension1D && readLE32(header + dds::Height) != 1))
