@@ -77,6 +77,7 @@ void describe(const LegacyLayout &entry, DdsLayout &layout) {
 }
 
 bool layoutFromD3dFormat(uint32_t d3dFormat, DdsLayout &layout) {
+    if (d3dFormat == 0) return false;
     for (const LegacyLayout &entry : legacyLayouts) {
         if (entry.d3dFormat == d3dFormat) {
             describe(entry, layout);
@@ -135,7 +136,7 @@ bool layoutFromFourCC(uint32_t code, DdsLayout &layout) {
         case dds::fourCC('A', 'T', 'I', '2'):
         case dds::fourCC('B', 'C', '5', 'U'): format = F::ATI2N; break;
         // Other small numbers name the mask layouts above.
-        default: return code < 256 && layoutFromD3dFormat(code, layout);
+        default: return layoutFromD3dFormat(code, layout);
     }
     stored(format, layout);
     return true;

@@ -277,6 +277,7 @@ TEST(Dds, BadFilesAreRefusedWithTheImageLeftEmpty) {
              putBytes(b, Bytes(1000));
              return b;
          }()},
+        {"FourCC flag with no code", withPixels(ddsHeader(4, 4, fourCCFields(0)))},
         {"premultiplied DXT2", withPixels(ddsHeader(4, 4, fourCCFields(0x32545844)))},
         {"signed BC4", withPixels(ddsHeader(4, 4, fourCCFields(0x53344342)))},
         {"A8P8 by number", withPixels(ddsHeader(4, 4, fourCCFields(40)))},
