@@ -1,5 +1,6 @@
-// Writes the fuzzer's seed files that need our own writer: DDS cube maps, volumes and DX10 files, DDS
-// files of converted layouts, and .qtex files, each prefixed with the fuzzer's extension byte.
+// Writes the fuzzer's seed files that ImageMagick can't make: DDS cube maps, volumes and DX10 files from
+// our writer, hand-built DDS files of the layouts the reader converts, and .qtex files, each prefixed
+// with the fuzzer's extension byte.
 // Usage: make_image_seeds FOLDER
 #include "images/Image.h"
 #include "tests/images/DdsFiles.h"
