@@ -42,10 +42,18 @@ constexpr uint32_t FlagsRequired = 0x1007;  // caps, height, width, pixel format
 constexpr uint32_t FlagMipMapCount = 0x20000;
 constexpr uint32_t FlagDepth = 0x800000;
 
+// Pixel format flags. PixelAlpha says the A mask is used; the others say what the masks hold.
 constexpr uint32_t PixelAlpha = 0x1;
+constexpr uint32_t PixelAlphaOnly = 0x2;
 constexpr uint32_t PixelFourCC = 0x4;
+constexpr uint32_t PixelPalette8 = 0x20;
 constexpr uint32_t PixelRgb = 0x40;
 constexpr uint32_t PixelLuminance = 0x20000;
+constexpr uint32_t PixelBumpLuminance = 0x40000;
+constexpr uint32_t PixelBumpDuDv = 0x80000;
+
+// An 8-bit palettised file has 256 entries of red, green, blue, alpha between header and pixels.
+constexpr int PaletteBytes = 256 * 4;
 
 constexpr uint32_t CapsTexture = 0x1000;
 constexpr uint32_t CapsMipMap = 0x400008;
@@ -55,5 +63,6 @@ constexpr uint32_t Caps2AllFaces = 0xFE00;
 constexpr uint32_t Caps2Volume = 0x200000;
 
 constexpr uint32_t Dx10MiscCube = 0x4;
+enum Dx10Dimension : uint32_t { Dimension1D = 2, Dimension2D = 3, Dimension3D = 4 };
 
 }  // namespace dds

@@ -1,5 +1,5 @@
 #include "images/Image.h"
-#include "tests/images/TestFiles.h"
+#include "tests/images/DdsFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,35 +16,6 @@ Image patterned(PixelFormat format, int w, int h, int d, bool fullChain, unsigne
     const Bytes fill = pattern(image.byteSize(), seed);
     std::memcpy(image.getPixels(), fill.data(), fill.size());
     return image;
-}
-
-// A DDS header with an uncompressed pixel format of the given bit count and masks.
-Bytes ddsHeader(int w, int h, uint32_t mipCount, uint32_t fourCC, uint32_t bits, uint32_t rMask, uint32_t bMask,
-                uint32_t aMask, uint32_t caps2 = 0, uint32_t depth = 0) {
-    Bytes b;
-    putText(b, "DDS ");
-    put32(b, 124);
-    put32(b, 0x1007);
-    put32(b, uint32_t(h));
-    put32(b, uint32_t(w));
-    put32(b, 0);
-    put32(b, depth);
-    put32(b, mipCount);
-    for (int i = 0; i < 11; i++) put32(b, 0);
-    put32(b, 32);
-    put32(b, fourCC ? 4 : 0x40);
-    put32(b, fourCC);
-    put32(b, bits);
-    put32(b, rMask);
-    put32(b, 0xFF00);
-    put32(b, bMask);
-    put32(b, aMask);
-    put32(b, 0x1000);
-    put32(b, caps2);
-    put32(b, 0);
-    put32(b, 0);
-    put32(b, 0);
-    return b;
 }
 
 uint32_t field(const Bytes &file, size_t offset) {
@@ -135,7 +106,7 @@ TEST(Dds, FormatsWithoutADescriptionWriteNoFile) {
 }
 
 TEST(Dds, BlueFirstFilesAreSwappedToRedFirst) {
-    Bytes file = ddsHeader(2, 1, 0, 0, 24, 0xFF0000, 0xFF, 0);
+    Bytes file = ddsHeader(2, 1, {0x40, 0, 24, {0xFF0000, 0xFF00, 0xFF, 0}});
     putBytes(file, {1, 2, 3, 4, 5, 6});
     Image image;
     ASSERT_TRUE(image.readImageFile(writeFile("WOOD.DDS", file).c_str()));
@@ -144,29 +115,11 @@ TEST(Dds, BlueFirstFilesAreSwappedToRedFirst) {
     EXPECT_EQ(pixelsOf(image), (Bytes{3, 2, 1, 6, 5, 4}));
 
     // With the red mask low the bytes are already in order.
-    file = ddsHeader(1, 1, 0, 0, 32, 0xFF, 0xFF0000, 0xFF000000);
+    file = ddsHeader(1, 1, {0x41, 0, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}});
     putBytes(file, {1, 2, 3, 4});
     ASSERT_TRUE(image.readDds(writeFile("rgba.dds", file).c_str()));
     EXPECT_EQ(image.getFormat(), PixelFormat::RGBA8);
     EXPECT_EQ(pixelsOf(image), (Bytes{1, 2, 3, 4}));
-}
-
-TEST(Dds, UncompressedFormatsChosenByBitCountAndMasks) {
-    struct Case {
-        uint32_t bits, rMask, bMask, aMask;
-        PixelFormat format;
-    } cases[] = {
-        {8, 0xFF, 0, 0, PixelFormat::R8},           {16, 0xF00, 0xF, 0xF000, PixelFormat::RGBA4},
-        {16, 0xFF, 0xFF, 0xFF00, PixelFormat::RG8}, {16, 0xF800, 0x1F, 0, PixelFormat::RGB565},
-        {16, 0xFFFF, 0, 0, PixelFormat::R16},       {32, 0x3FF00000, 0x3FF, 0xC0000000, PixelFormat::RGB10A2},
-    };
-    for (const Case &c : cases) {
-        Bytes file = ddsHeader(2, 2, 0, 0, c.bits, c.rMask, c.bMask, c.aMask);
-        putBytes(file, pattern(4 * c.bits / 8));
-        Image image;
-        ASSERT_TRUE(image.readDds(writeFile("masks.dds", file).c_str())) << c.bits;
-        EXPECT_EQ(image.getFormat(), c.format) << c.bits;
-    }
 }
 
 TEST(Dds, Dx10FilesNameTheirFormatByDxgiCode) {
@@ -188,11 +141,23 @@ TEST(Dds, Dx10FilesNameTheirFormatByDxgiCode) {
         {71, "BC1_UNORM", PixelFormat::DXT1, 8},               {74, "BC2_UNORM", PixelFormat::DXT3, 16},
         {77, "BC3_UNORM", PixelFormat::DXT5, 16},              {80, "BC4_UNORM", PixelFormat::ATI1N, 8},
         {83, "BC5_UNORM", PixelFormat::ATI2N, 16},
+        {3, "R32G32B32A32_UINT", PixelFormat::RGBA32UI, 256},  {4, "R32G32B32A32_SINT", PixelFormat::RGBA32I, 256},
+        {7, "R32G32B32_UINT", PixelFormat::RGB32UI, 192},      {8, "R32G32B32_SINT", PixelFormat::RGB32I, 192},
+        {12, "R16G16B16A16_UINT", PixelFormat::RGBA16UI, 128}, {13, "R16G16B16A16_SNORM", PixelFormat::RGBA16S, 128},
+        {14, "R16G16B16A16_SINT", PixelFormat::RGBA16I, 128},  {17, "R32G32_UINT", PixelFormat::RG32UI, 128},
+        {18, "R32G32_SINT", PixelFormat::RG32I, 128},          {29, "R8G8B8A8_UNORM_SRGB", PixelFormat::RGBA8, 64},
+        {31, "R8G8B8A8_SNORM", PixelFormat::RGBA8S, 64},       {36, "R16G16_UINT", PixelFormat::RG16UI, 64},
+        {37, "R16G16_SNORM", PixelFormat::RG16S, 64},          {38, "R16G16_SINT", PixelFormat::RG16I, 64},
+        {40, "D32_FLOAT", PixelFormat::D32F, 64},              {42, "R32_UINT", PixelFormat::R32UI, 64},
+        {43, "R32_SINT", PixelFormat::R32I, 64},               {45, "D24_UNORM_S8_UINT", PixelFormat::D24S8, 64},
+        {51, "R8G8_SNORM", PixelFormat::RG8S, 32},             {55, "D16_UNORM", PixelFormat::D16, 32},
+        {57, "R16_UINT", PixelFormat::R16UI, 32},              {58, "R16_SNORM", PixelFormat::R16S, 32},
+        {59, "R16_SINT", PixelFormat::R16I, 32},               {63, "R8_SNORM", PixelFormat::R8S, 16},
+        {72, "BC1_UNORM_SRGB", PixelFormat::DXT1, 8},          {75, "BC2_UNORM_SRGB", PixelFormat::DXT3, 16},
+        {78, "BC3_UNORM_SRGB", PixelFormat::DXT5, 16},         {85, "B5G6R5_UNORM", PixelFormat::RGB565, 32},
     };
-    // A 2D texture: DXGI format, resource dimension 3, no flags, array size 1, reserved.
     auto dx10File = [](uint32_t dxgi, const Bytes &pixels) {
-        Bytes file = ddsHeader(4, 4, 0, 0x30315844, 0, 0, 0, 0);  // "DX10"
-        for (uint32_t word : {dxgi, 3u, 0u, 1u, 0u}) put32(file, word);
+        Bytes file = dx10Header(4, 4, dxgi);
         putBytes(file, pixels);
         return file;
     };
@@ -205,8 +170,10 @@ TEST(Dds, Dx10FilesNameTheirFormatByDxgiCode) {
         EXPECT_EQ(image.getHeight(), 4) << c.name;
         EXPECT_EQ(pixelsOf(image), pixels) << c.name;
     }
-    // Typeless, sRGB and blue-first neighbours of accepted codes, and a later block format.
-    for (uint32_t dxgi : {0u, 1u, 27u, 29u, 72u, 87u, 98u}) {
+    // Typeless formats; formats with no exact format of ours (8-bit integers, unsigned 10:10:10:2, the
+    // signed block formats, the biased extended range); alpha-only, which samples as black; and formats
+    // later than Direct3D 10.1 (BC6H, BC7, B4G4R4A4).
+    for (uint32_t dxgi : {0u, 1u, 19u, 20u, 27u, 25u, 30u, 32u, 62u, 64u, 65u, 81u, 84u, 89u, 95u, 96u, 98u, 99u, 115u}) {
         Image image;
         EXPECT_FALSE(image.readDds(writeFile("dx10.dds", dx10File(dxgi, Bytes(256))).c_str())) << dxgi;
     }
@@ -256,23 +223,28 @@ TEST(Dds, BadFilesAreRefusedWithTheImageLeftEmpty) {
     ASSERT_TRUE(good.writeDds(goodPath.c_str()));
     const Bytes whole = readFile(goodPath);
 
-    Bytes dx10Unknown = ddsHeader(4, 4, 0, 0x30315844, 0, 0, 0, 0);
-    putBytes(dx10Unknown, {99, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+    const DdsPixelFields bgra = {0x41, 0, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}};
+    Bytes dx10Unknown = dx10Header(4, 4, 99);
     putBytes(dx10Unknown, Bytes(64));
-    Bytes dx10Array = ddsHeader(4, 4, 0, 0x30315844, 0, 0, 0, 0);
-    putBytes(dx10Array, {28, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0});
+    Bytes dx10Array = dx10Header(4, 4, 28, 3, 0, 2);
     putBytes(dx10Array, Bytes(128));
-    Bytes oddBits = ddsHeader(4, 4, 0, 0, 12, 0, 0, 0);
+    Bytes oddBits = ddsHeader(4, 4, {0x40, 0, 12, {0xF00, 0xF0, 0xF, 0}});
     putBytes(oddBits, Bytes(64));
-    Bytes tooManyLevels = ddsHeader(4, 4, 4, 0, 8, 0xFF, 0, 0);
+    Bytes tooManyLevels = ddsHeader(4, 4, {0x20000, 0, 8, {0xFF, 0, 0, 0}}, 4);
     putBytes(tooManyLevels, Bytes(64));
-    Bytes hugeClaim = ddsHeader(65536, 65536, 0, 0, 32, 0xFF0000, 0xFF, 0);
+    Bytes hugeClaim = ddsHeader(65536, 65536, bgra);
     putBytes(hugeClaim, Bytes(64));
-    Bytes farTooWide = ddsHeader(0, 4, 0, 0, 32, 0xFF0000, 0xFF, 0);
+    Bytes farTooWide = ddsHeader(0, 4, bgra);
     farTooWide[16] = 0xFF, farTooWide[17] = 0xFF, farTooWide[18] = 0xFF, farTooWide[19] = 0xFF;
     putBytes(farTooWide, Bytes(64));
     Bytes badMagic = whole;
     badMagic[3] = 'X';
+    // Layouts the reader has no exact reading for, each followed by enough bytes for any reading.
+    auto withPixels = [](Bytes header) {
+        putBytes(header, Bytes(6 * 1024 + 1024));
+        return header;
+    };
+    const uint32_t facesButOne = 0xFE00 & ~0x8000u;
 
     const struct {
         const char *name;
@@ -289,6 +261,27 @@ TEST(Dds, BadFilesAreRefusedWithTheImageLeftEmpty) {
         {"more levels than the size has", tooManyLevels},
         {"size beyond the file", hugeClaim},
         {"width beyond 2^31", farTooWide},
+        {"DX10 array size 0", withPixels(dx10Header(4, 4, 28, 3, 0, 0))},
+        {"DX10 buffer", withPixels(dx10Header(4, 4, 28, 1))},
+        {"DX10 cube map of volumes", withPixels(dx10Header(4, 4, 28, 4, 4))},
+        {"DX10 1D texture four rows high", withPixels(dx10Header(4, 4, 28, 2))},
+        {"cube map with five faces", withPixels(ddsHeader(4, 4, bgra, 0, facesButOne))},
+        {"DX10 code without the FourCC flag", withPixels(ddsHeader(4, 4, {0, Dx10Code, 0, {0, 0, 0, 0}}))},
+        {"flags naming no kind of data", withPixels(ddsHeader(4, 4, {0, 0, 32, {0xFF0000, 0xFF00, 0xFF, 0}}))},
+        {"green first masks", withPixels(ddsHeader(4, 4, {0x41, 0, 32, {0xFF00, 0xFF, 0xFF0000, 0xFF000000}}))},
+        {"24-bit luminance", withPixels(ddsHeader(4, 4, {0x20000, 0, 24, {0xFF, 0, 0, 0}}))},
+        {"colour with luminance", withPixels(ddsHeader(4, 4, {0x20040, 0, 32, {0xFF0000, 0xFF00, 0xFF, 0}}))},
+        {"4-bit palette", withPixels(ddsHeader(4, 4, {0x8, 0, 4, {0, 0, 0, 0}}))},
+        {"palette cut", [] {
+             Bytes b = ddsHeader(4, 4, {0x20, 0, 8, {0, 0, 0, 0}});
+             putBytes(b, Bytes(1000));
+             return b;
+         }()},
+        {"FourCC flag with no code", withPixels(ddsHeader(4, 4, fourCCFields(0)))},
+        {"premultiplied DXT2", withPixels(ddsHeader(4, 4, fourCCFields(0x32545844)))},
+        {"signed BC4", withPixels(ddsHeader(4, 4, fourCCFields(0x53344342)))},
+        {"A8P8 by number", withPixels(ddsHeader(4, 4, fourCCFields(40)))},
+        {"CxV8U8 by number", withPixels(ddsHeader(4, 4, fourCCFields(117)))},
     };
     for (const auto &c : cases) {
         Image image;

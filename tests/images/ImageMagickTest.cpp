@@ -1,6 +1,7 @@
 // Files written by ImageMagick's convert, read by our readers and compared with convert's own decoding
 // of the same files; and our PNG files decoded by convert.
 #include "images/Image.h"
+#include "tests/images/ImageMagickDecoder.h"
 #include "tests/images/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -29,16 +30,6 @@ std::string writeSourcePicture(bool alpha) {
         }
     }
     return writeFile(alpha ? "source-alpha.pam" : "source.pam", file);
-}
-
-// convert's decoding of a file as 8-bit or 16-bit RGBA (16-bit little-endian). convert keeps a Targa
-// file's row order as stored and its origin as a tag; -auto-orient applies the tag.
-Bytes decodedByImageMagick(const std::string &path, int bits, const std::string &options = "") {
-    const std::string out = path + ".rgba";
-    if (!run("convert '" + path + "[0]' -auto-orient " + options + " -depth " + std::to_string(bits) +
-             " -endian LSB rgba:'" + out + "'"))
-        return {};
-    return readFile(out);
 }
 
 // Our pixels widened to RGBA8, the form the comparisons use.

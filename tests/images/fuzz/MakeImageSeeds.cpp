@@ -1,7 +1,9 @@
-// Writes the fuzzer's seed files that need our own writer: DDS cube maps, volumes and DX10 files, and
-// .qtex files, each prefixed with the fuzzer's extension byte. Usage: make_image_seeds FOLDER
+// Writes the fuzzer's seed files that ImageMagick can't make: DDS cube maps, volumes and DX10 files from
+// our writer, hand-built DDS files of the layouts the reader converts, and .qtex files, each prefixed
+// with the fuzzer's extension byte.
+// Usage: make_image_seeds FOLDER
 #include "images/Image.h"
-#include "tests/images/TestFiles.h"
+#include "tests/images/DdsFiles.h"
 
 #include <cstring>
 
@@ -30,6 +32,13 @@ void ddsSeed(const std::string &folder, const char *name, PixelFormat format, in
     std::remove(path.c_str());
 }
 
+// A file of a layout the reader converts, with pixels for every level of every face.
+Bytes convertedDds(const DdsPixelFields &fields, int w, int h, uint32_t levels, uint32_t caps2, size_t pixels) {
+    Bytes b = ddsHeader(w, h, fields, levels, caps2);
+    putBytes(b, pattern(pixels * fields.bits / 8 + (fields.flags == 0x20 ? 1024 : 0)));
+    return b;
+}
+
 Bytes qtex(unsigned version, const char *format, int w, int h, int d, int levels, size_t pixelBytes, size_t extra) {
     Bytes b = qtexHeader(version, format, w, h, d, levels, uint32_t(extra));
     putBytes(b, pattern(pixelBytes + extra));
@@ -46,6 +55,10 @@ int main(int argc, char **argv) {
     ddsSeed(folder, "rgb32f.dds", PixelFormat::RGB32F, 3, 2, 1, false);
     ddsSeed(folder, "ati2n.dds", PixelFormat::ATI2N, 8, 8, 1, true);
     ddsSeed(folder, "rgb10a2.dds", PixelFormat::RGB10A2, 2, 2, 1, false);
+    writeSeed(folder, "palette.dds", Dds, convertedDds({0x20, 0, 8, {0, 0, 0, 0}}, 4, 4, 3, 0, 16 + 4 + 1));
+    writeSeed(folder, "x1r5g5b5-cube.dds", Dds,
+              convertedDds({0x40, 0, 16, {0x7C00, 0x3E0, 0x1F, 0}}, 2, 2, 2, 0xFE00, 6 * (4 + 1)));
+    writeSeed(folder, "l6v5u5.dds", Dds, convertedDds({0x40000, 0, 16, {0x1F, 0x3E0, 0xFC00, 0}}, 3, 2, 1, 0, 6));
     writeSeed(folder, "rgba8.qtex", Qtex, qtex(1, "RGBA8", 4, 2, 1, 3, 4 * (8 + 2 + 1), 0));
     writeSeed(folder, "extra.qtex", Qtex, qtex(2, "R16F", 2, 2, 0, 2, 6 * 2 * (4 + 1), 6));
     writeSeed(folder, "dxt5.qtex", Qtex, qtex(0, "DXT5", 8, 4, 1, 2, 16 * 3, 0));
