@@ -1,6 +1,7 @@
 // Files written by ImageMagick's convert, read by our readers and compared with convert's own decoding
 // of the same files; and our PNG files decoded by convert.
 #include "images/Image.h"
+#include "tests/images/ImageMagickFiles.h"
 #include "tests/images/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr int Width = 37, Height = 23;  // odd, and not a multiple of 4
-
-bool run(const std::string &command) { return std::system((command + " 2>/dev/null").c_str()) == 0; }
 
 // The test picture as a PAM file, with or without varying alpha.
 std::string writeSourcePicture(bool alpha) {
@@ -29,16 +28,6 @@ std::string writeSourcePicture(bool alpha) {
         }
     }
     return writeFile(alpha ? "source-alpha.pam" : "source.pam", file);
-}
-
-// convert's decoding of a file as 8-bit or 16-bit RGBA (16-bit little-endian). convert keeps a Targa
-// file's row order as stored and its origin as a tag; -auto-orient applies the tag.
-Bytes decodedByImageMagick(const std::string &path, int bits, const std::string &options = "") {
-    const std::string out = path + ".rgba";
-    if (!run("convert '" + path + "[0]' -auto-orient " + options + " -depth " + std::to_string(bits) +
-             " -endian LSB rgba:'" + out + "'"))
-        return {};
-    return readFile(out);
 }
 
 // Our pixels widened to RGBA8, the form the comparisons use.
@@ -179,8 +168,15 @@ const Variant variants[] = {
     {"BMP3:rgb.bmp", "-type TrueColor", false, PixelFormat::RGB8, Compare::Exact},
     {"rgb-v5.bmp", "-type TrueColor", false, PixelFormat::RGB8, Compare::Exact},
     {"rgba.bmp", "-type TrueColorAlpha", true, PixelFormat::RGBA8, Compare::Exact},
+    {"BMP3:mono.bmp", "-monochrome", false, PixelFormat::RGB8, Compare::Exact},
+    {"BMP3:mapped16.bmp", "-colors 16 -type Palette -compress None", false, PixelFormat::RGB8, Compare::Exact},
+    {"BMP3:mapped-rle.bmp", "-type Palette -compress RLE", false, PixelFormat::RGB8, Compare::Exact},
+    {"BMP2:mapped-os2.bmp", "-colors 16 -type Palette", false, PixelFormat::RGB8, Compare::Exact},
+    {"words565.bmp", "-define bmp:subtype=RGB565", false, PixelFormat::RGB8, Compare::Exact},
+    {"words555.bmp", "-define bmp:subtype=RGB555", false, PixelFormat::RGB8, Compare::Exact},
     {"mapped.pcx", "-type Palette", false, PixelFormat::RGB8, Compare::Exact},
     {"rgb.pcx", "-type TrueColor", false, PixelFormat::RGB8, Compare::Exact},
+    {"rgba.pcx", "-type TrueColorAlpha", true, PixelFormat::RGBA8, Compare::Exact},
     {"rgb.dds", "-define dds:compression=none -define dds:mipmaps=0", false, PixelFormat::RGB8, Compare::Exact},
     {"rgba.dds", "-define dds:compression=none -define dds:mipmaps=0", true, PixelFormat::RGBA8, Compare::Exact},
     {"dxt1.dds", "-define dds:compression=dxt1 -define dds:mipmaps=0", false, PixelFormat::DXT1, Compare::Blocks},
