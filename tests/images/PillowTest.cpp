@@ -122,34 +122,6 @@ void expectDecodersAgree(const BuiltFile &file, PixelFormat format) {
     }
 }
 
-Bytes bmpFile(uint32_t infoBytes, int w, int h, int bits, uint32_t compression, const Bytes &afterHeader,
-              const Bytes &pixels, uint32_t alphaMask = 0, const Bytes &masks = {}) {
-    Bytes info;
-    put32(info, infoBytes);
-    put32(info, uint32_t(w));
-    put32(info, uint32_t(h));
-    put16(info, 1);
-    put16(info, bits);
-    put32(info, compression);
-    put32(info, uint32_t(pixels.size()));
-    put32(info, 2835);
-    put32(info, 2835);
-    put32(info, bits <= 8 ? uint32_t(afterHeader.size() / 4) : 0);
-    put32(info, 0);
-    putBytes(info, masks);
-    if (infoBytes >= 56) put32(info, alphaMask);
-    info.resize(infoBytes);
-    Bytes b;
-    putText(b, "BM");
-    put32(b, uint32_t(14 + info.size() + afterHeader.size() + pixels.size()));
-    put32(b, 0);
-    put32(b, uint32_t(14 + info.size() + afterHeader.size()));
-    putBytes(b, info);
-    putBytes(b, afterHeader);
-    putBytes(b, pixels);
-    return b;
-}
-
 Bytes palette16(size_t entryBytes) {
     Bytes p;
     for (int i = 0; i < 16; i++) {

@@ -96,3 +96,38 @@ inline Bytes qtexHeader(unsigned version, const char *formatName, int w, int h, 
     }
     return b;
 }
+
+// A BMP file with an info header of `infoBytes` bytes (40 and more: the Windows layout, cut or padded
+// with zeros), followed by `afterHeader` (palette or masks) and the pixels; `masks` go into the header
+// after its first 40 bytes, the alpha mask at its place in a 56-byte or longer header. Palettes of
+// indexed pictures are counted as 4-byte entries.
+inline Bytes bmpFile(uint32_t infoBytes, int w, int h, int bits, uint32_t compression, const Bytes &afterHeader,
+                     const Bytes &pixels, uint32_t alphaMask = 0, const Bytes &masks = {}) {
+    Bytes info;
+    put32(info, infoBytes);
+    put32(info, uint32_t(w));
+    put32(info, uint32_t(h));
+    put16(info, 1);
+    put16(info, bits);
+    put32(info, compression);
+    put32(info, uint32_t(pixels.size()));
+    put32(info, 2835);
+    put32(info, 2835);
+    put32(info, bits <= 8 ? uint32_t(afterHeader.size() / 4) : 0);
+    put32(info, 0);
+    putBytes(info, masks);
+    if (infoBytes >= 56) {
+        info.resize(52);
+        put32(info, alphaMask);
+    }
+    info.resize(infoBytes);
+    Bytes b;
+    putText(b, "BM");
+    put32(b, uint32_t(14 + info.size() + afterHeader.size() + pixels.size()));
+    put32(b, 0);
+    put32(b, uint32_t(14 + info.size() + afterHeader.size()));
+    putBytes(b, info);
+    putBytes(b, afterHeader);
+    putBytes(b, pixels);
+    return b;
+}
