@@ -87,10 +87,11 @@ bool Image::readTga(const char *fileName) {
         return fail();
     const bool colourMapped = baseType == 1, grey = baseType == 3;
     const bool hasMap = mapType == 1;
-    if (hasMap && mapEntryBits != 15 && mapEntryBits != 16 && mapEntryBits != 24 && mapEntryBits != 32) return fail();
     PixelFormat imageFormat = PixelFormat::NONE;
     if (colourMapped) {
-        if (!hasMap || pixelBits != 8 || !alphaBitsFit(alphaBits, mapEntryBits)) return fail();
+        if (!hasMap || pixelBits != 8 || (mapEntryBits != 15 && mapEntryBits != 16 && mapEntryBits != 24 && mapEntryBits != 32) ||
+            !alphaBitsFit(alphaBits, mapEntryBits))
+            return fail();
         imageFormat = colourFormat(mapEntryBits);
     } else if (grey) {
         // 16-bit grey pixels are a grey byte followed by an alpha byte.
