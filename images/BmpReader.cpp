@@ -194,7 +194,8 @@ bool Image::readBmp(const char *fileName) {
     const int outBytes = bytesPerPixel(format);
     for (int y = 0; y < height; y++) {
         const size_t storedRow = size_t(topToBottom ? y : height - 1 - y);
-        const unsigned char *in = runLength ? indices + storedRow * stride * 8 / size_t(bitCount) : stored + storedRow * stride;
+        const unsigned char *in =
+            runLength ? indices + storedRow * stride * 8 / size_t(bitCount) : stored + storedRow * stride;
         unsigned char *out = pixels + size_t(y) * size_t(width) * size_t(outBytes);
         for (int x = 0; x < width; x++, out += outBytes) {
             if (runLength) {

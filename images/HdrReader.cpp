@@ -100,7 +100,8 @@ bool Image::readHdr(const char *fileName) {
         if (!nextLine(at, end, line, length)) return fail();
         if (length == 0) break;
         // Only RGB values are read: XYZ ones would be taken for colours.
-        if (startsWith(line, length, "FORMAT=") && (length != 22 || !startsWith(line, length, "FORMAT=32-bit_rle_rgbe")))
+        if (startsWith(line, length, "FORMAT=") &&
+            (length != 22 || !startsWith(line, length, "FORMAT=32-bit_rle_rgbe")))
             return fail();
     }
     // Two axes, each with a sign and a size: the first is the one scanlines step along, the second the
@@ -109,8 +110,8 @@ bool Image::readHdr(const char *fileName) {
     if (!nextLine(at, end, line, length)) return fail();
     const char *p = line, *lineEnd = line + length;
     Axis across, along;
-    if (!parseAxis(p, lineEnd, across) || p == lineEnd || *p++ != ' ' || !parseAxis(p, lineEnd, along) || p != lineEnd ||
-        across.letter == along.letter)
+    if (!parseAxis(p, lineEnd, across) || p == lineEnd || *p++ != ' ' || !parseAxis(p, lineEnd, along) ||
+        p != lineEnd || across.letter == along.letter)
         return fail();
     const bool rowScanlines = across.letter == 'Y';
     const int fileWidth = rowScanlines ? along.size : across.size, fileHeight = rowScanlines ? across.size : along.size;

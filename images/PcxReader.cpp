@@ -49,11 +49,12 @@ bool Image::readPcx(const char *fileName) {
     const int xMax = readLE16(data + 8), yMax = readLE16(data + 10);
     const size_t lineBytes = readLE16(data + 66);  // per plane row, often padded to an even count
     const bool trailerPalette = bits == 8 && planes == 1, trueColour = bits == 8 && (planes == 3 || planes == 4);
-    const bool packed = (bits == 1 || bits == 2 || bits == 4) && planes == 1, bitPlanes = bits == 1 && planes >= 1 && planes <= 4;
+    const bool packed = (bits == 1 || bits == 2 || bits == 4) && planes == 1,
+               bitPlanes = bits == 1 && planes >= 1 && planes <= 4;
     if (!trailerPalette && !trueColour && !packed && !bitPlanes) return fail();
     if (xMax < xMin || yMax < yMin || lineBytes < (size_t(xMax - xMin + 1) * size_t(bits) + 7) / 8) return fail();
-    if (!setLayout(planes == 4 && bits == 8 ? PixelFormat::RGBA8 : PixelFormat::RGB8, xMax - xMin + 1, yMax - yMin + 1, 1,
-                   1))
+    if (!setLayout(planes == 4 && bits == 8 ? PixelFormat::RGBA8 : PixelFormat::RGB8, xMax - xMin + 1, yMax - yMin + 1,
+                   1, 1))
         return fail();
 
     // The 256-colour palette is the file's last 768 bytes, after a marker that follows the pixel data;
@@ -94,7 +95,8 @@ bool Image::readPcx(const char *fileName) {
                 const int bit = x * bits;
                 index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1 << bits) - 1);
             } else {
-                for (int p = 0; p < planes; p++) index |= ((row[size_t(p) * lineBytes + size_t(x / 8)] >> (7 - x % 8)) & 1) << p;
+                for (int p = 0; p < planes; p++)
+                    index |= ((row[size_t(p) * lineBytes + size_t(x / 8)] >> (7 - x % 8)) & 1) << p;
             }
             std::memcpy(out, palette + size_t(index) * 3, 3);
         }

@@ -89,7 +89,8 @@ bool Image::readTga(const char *fileName) {
     const bool hasMap = mapType == 1;
     PixelFormat imageFormat = PixelFormat::NONE;
     if (colourMapped) {
-        if (!hasMap || pixelBits != 8 || (mapEntryBits != 15 && mapEntryBits != 16 && mapEntryBits != 24 && mapEntryBits != 32) ||
+        if (!hasMap || pixelBits != 8 ||
+            (mapEntryBits != 15 && mapEntryBits != 16 && mapEntryBits != 24 && mapEntryBits != 32) ||
             !alphaBitsFit(alphaBits, mapEntryBits))
             return fail();
         imageFormat = colourFormat(mapEntryBits);
@@ -99,7 +100,8 @@ bool Image::readTga(const char *fileName) {
         else if (pixelBits == 16 && (alphaBits == 0 || alphaBits == 8)) imageFormat = PixelFormat::RGBA8;
         else return fail();
     } else {
-        if ((pixelBits != 16 && pixelBits != 24 && pixelBits != 32) || !alphaBitsFit(alphaBits, pixelBits)) return fail();
+        if ((pixelBits != 16 && pixelBits != 24 && pixelBits != 32) || !alphaBitsFit(alphaBits, pixelBits))
+            return fail();
         imageFormat = colourFormat(pixelBits);
     }
     const size_t mapEntryBytes = size_t((mapEntryBits + 7) / 8);

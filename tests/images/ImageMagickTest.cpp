@@ -30,14 +30,6 @@ std::string writeSourcePicture(bool alpha) {
     return writeFile(alpha ? "source-alpha.pam" : "source.pam", file);
 }
 
-// Our pixels widened to RGBA8, the form the comparisons use.
-Bytes asRgba8(Image &image) {
-    if (image.getFormat() != PixelFormat::RGBA8) {
-        EXPECT_TRUE(image.convertFormat(PixelFormat::RGBA8));
-    }
-    return Bytes(image.getPixels(), image.getPixels() + size_t(Width) * Height * 4);
-}
-
 // Decodes the first level of a DXT1 or DXT5 image to RGBA8 with the usual 1/3, 2/3 (1/2 for
 // three-colour blocks) and 1/7 or 1/5 weights.
 Bytes decodeBlocks(const Image &image) {
@@ -93,14 +85,6 @@ Bytes decodeBlocks(const Image &image) {
         }
     }
     return out;
-}
-
-// The first pixel where two RGBA8 pictures differ by more than `tolerance` in a channel, or -1.
-long firstDifference(const Bytes &ours, const Bytes &theirs, int tolerance, int shift = 0) {
-    if (ours.size() != theirs.size()) return 0;
-    for (size_t i = 0; i < ours.size(); i++)
-        if (std::abs((ours[i] >> shift) - (theirs[i] >> shift)) > tolerance) return long(i / 4);
-    return -1;
 }
 
 enum class Compare { Exact, FiveBitChannels, Blocks };

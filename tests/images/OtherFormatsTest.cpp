@@ -449,7 +449,8 @@ TEST(Tga, RowsPixelDepthsAndColourMaps) {
 
 TEST(Bmp, PaddedRowsPalettesAndRefusals) {
     // 3 pixels of 24 bits take 9 bytes, padded to 12 in the file.
-    const Bytes rgb = bmpFile(40, 3, 2, 24, 0, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0});
+    const Bytes rgb =
+        bmpFile(40, 3, 2, 24, 0, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0});
     Image image;
     const Bytes rgbPixels = {13, 12, 11, 16, 15, 14, 19, 18, 17, 3, 2, 1, 6, 5, 4, 9, 8, 7};
     ASSERT_TRUE(readNamed(image, "rgb.bmp", rgb));
@@ -467,7 +468,8 @@ TEST(Bmp, PaddedRowsPalettesAndRefusals) {
 
     // A 2-colour palette and 1-pixel rows padded to 4 bytes; indices past the palette are black.
     const Bytes twoColours = {10, 20, 30, 0, 40, 50, 60, 0};
-    ASSERT_TRUE(readNamed(image, "indexed.bmp", bmpFile(40, 1, 3, 8, 0, twoColours, {1, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0})));
+    ASSERT_TRUE(
+        readNamed(image, "indexed.bmp", bmpFile(40, 1, 3, 8, 0, twoColours, {1, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0})));
     EXPECT_EQ(pixelsOf(image), (Bytes{0, 0, 0, 30, 20, 10, 60, 50, 40}));
     // 1 and 4 bits an index, the first pixel in the high bits, rows top to bottom.
     ASSERT_TRUE(readNamed(image, "bits.bmp", bmpFile(40, 10, -1, 1, 0, twoColours, {0xA5, 0x40, 0, 0})));
@@ -522,7 +524,8 @@ TEST(Bmp, PaddedRowsPalettesAndRefusals) {
     offsetPastEnd[10] = 0xFF, offsetPastEnd[11] = 0xFF;
     expectAllRefused("bad.bmp", {{"runs without an end", bmpFile(40, 2, 2, 8, 1, twoColours, Bytes(16))},
                                  {"run past the padded row", bmpFile(40, 1, 1, 8, 1, twoColours, {5, 1, 0, 1})},
-                                 {"literal past the padded row", bmpFile(40, 1, 1, 8, 1, twoColours, {0, 5, 1, 1, 1, 1, 1, 0, 0, 1})},
+                                 {"literal past the padded row",
+                                  bmpFile(40, 1, 1, 8, 1, twoColours, {0, 5, 1, 1, 1, 1, 1, 0, 0, 1})},
                                  {"move past the picture", bmpFile(40, 2, 2, 8, 1, twoColours, {0, 2, 0, 3, 0, 1})},
                                  {"run below the picture", bmpFile(40, 2, 1, 8, 1, twoColours, {0, 0, 1, 1, 0, 1})},
                                  {"runs stored top to bottom", bmpFile(40, 2, -2, 8, 1, twoColours, {0, 1})},

@@ -13,22 +13,6 @@
 
 namespace {
 
-// Our pixels widened to RGBA8.
-Bytes asRgba8(Image &image) {
-    if (image.getFormat() != PixelFormat::RGBA8) {
-        EXPECT_TRUE(image.convertFormat(PixelFormat::RGBA8));
-    }
-    return pixelsOf(image);
-}
-
-// The first pixel where two RGBA8 pictures differ, or -1; 0 when their sizes differ.
-long firstDifference(const Bytes &ours, const Bytes &theirs) {
-    if (ours.size() != theirs.size()) return 0;
-    for (size_t i = 0; i < ours.size(); i++)
-        if (ours[i] != theirs[i]) return long(i / 4);
-    return -1;
-}
-
 struct PillowVariant {
     const char *file;
     const char *mode;
@@ -92,11 +76,16 @@ TEST(PillowTarga, RightToLeftRows) {
         Image image;
         ASSERT_TRUE(image.readImageFile(path.c_str()));
         EXPECT_EQ(firstDifference(asRgba8(image), theirs), -1);
-        // Against the unmirrored file's pixels, row by row reversed.
+        // The unmirrored file's rows, reversed.
         file[17] &= ~0x10;
         Image unmirrored;
         ASSERT_TRUE(unmirrored.readImageFile(writeFile("unmirrored.tga", file).c_str()));
-        EXPECT_EQ(image.getPixels()[0], unmirrored.getPixels()[(pillow::Width - 1) * 4]);
+        const uint32_t *ours = reinterpret_cast<const uint32_t *>(image.getPixels());
+        const uint32_t *plain = reinterpret_cast<const uint32_t *>(unmirrored.getPixels());
+        for (int y = 0; y < pillow::Height; y++)
+            for (int x = 0; x < pillow::Width; x++)
+                ASSERT_EQ(ours[y * pillow::Width + x], plain[y * pillow::Width + pillow::Width - 1 - x])
+                    << x << ", " << y;
     }
 }
 
@@ -147,7 +136,8 @@ TEST(BuiltFiles, BmpRunLengthsBitFieldsAndOs2) {
     for (int y = 0; y < 4; y++) putBytes(fourBits, {uint8_t(0x01 + y * 0x22), 0x45, 0x67, 0x89});
     // 32-bit fields in an unusual order: red in the top byte, blue in the low one.
     Bytes words32;
-    for (int i = 0; i < 6; i++) put32(words32, uint32_t(i * 40) << 24 | uint32_t(200 - i * 30) << 16 | uint32_t(i * 9) << 8 | uint32_t(i * 11));
+    for (int i = 0; i < 6; i++)
+        put32(words32, uint32_t(i * 40) << 24 | uint32_t(200 - i * 30) << 16 | uint32_t(i * 9) << 8 | uint32_t(i * 11));
     Bytes masks32;
     put32(masks32, 0xFF000000), put32(masks32, 0xFF00), put32(masks32, 0xFF);
     // 16-bit 5-6-5 with its masks after a 40-byte header.
@@ -163,9 +153,9 @@ TEST(BuiltFiles, BmpRunLengthsBitFieldsAndOs2) {
     putBytes(os2File, os2);
     putBytes(os2File, palette16(3));
     putBytes(os2File, fourBits);
-    // Pillow reads no 4-bit runs nor fields in that order, and scales 5 and 6 bits otherwise than by repeating them; ImageMagick
-    // takes 3-byte palette entries after a 64-byte OS/2 2.x header. Moves in 4-bit runs are checked
-    // against ImageMagick only: Pillow 9.4 reads them wrongly.
+    // Pillow reads no 4-bit runs nor fields in that order, and scales 5 and 6 bits otherwise than by repeating them;
+    // ImageMagick takes 3-byte palette entries after a 64-byte OS/2 2.x header. Moves in 4-bit runs are checked against
+    // ImageMagick only: Pillow 9.4 reads them wrongly.
     const struct {
         BuiltFile file;
         PixelFormat format;

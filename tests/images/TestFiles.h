@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -76,6 +77,21 @@ inline Bytes pattern(size_t count, unsigned seed = 1) {
 }
 
 inline Bytes pixelsOf(const Image &image) { return Bytes(image.getPixels(), image.getPixels() + image.byteSize()); }
+
+// Our pixels widened to RGBA8, the form comparisons with other decoders use.
+inline Bytes asRgba8(Image &image) {
+    if (image.getFormat() != PixelFormat::RGBA8 && !image.convertFormat(PixelFormat::RGBA8)) return {};
+    return pixelsOf(image);
+}
+
+// The first pixel where two RGBA8 pictures differ by more than `tolerance` in a channel (compared on
+// their bits above `shift`), or -1; 0 when their sizes differ.
+inline long firstDifference(const Bytes &ours, const Bytes &theirs, int tolerance = 0, int shift = 0) {
+    if (ours.size() != theirs.size()) return 0;
+    for (size_t i = 0; i < ours.size(); i++)
+        if (std::abs((ours[i] >> shift) - (theirs[i] >> shift)) > tolerance) return long(i / 4);
+    return -1;
+}
 
 // The 32-byte .qtex header, or 40 bytes for version 2 with its extra data size.
 inline Bytes qtexHeader(unsigned version, const char *formatName, int w, int h, int d, int levels,
