@@ -68,6 +68,9 @@ bool Image::readPcx(const char *fileName) {
         dataBytes -= PaletteBytes + 1;
     } else if (bits == 1 && planes == 1) {
         palette = blackAndWhite;
+    } else if (data[1] == 3) {
+        // Version 3 files hold no palette and mean the painting program's default one.
+        return fail();
     }
     const size_t storedBytes = lineBytes * size_t(planes) * size_t(height);
     // A two-byte run gives at most 63 bytes.

@@ -616,6 +616,8 @@ TEST(Pcx, IndexedAndThreePlaneRows) {
     uncompressed[2] = 0;
     Bytes notZsoft = indexed;
     notZsoft[0] = 0;
+    Bytes defaultPalette = withDepth(4, 1);
+    defaultPalette[1] = 3;
     Bytes bitPlanes = pcxHeader(2, 1, 8, 2);
     bitPlanes[3] = 1;
     putBytes(bitPlanes, Bytes(800));
@@ -636,6 +638,7 @@ TEST(Pcx, IndexedAndThreePlaneRows) {
                                  {"no palette marker", noMarker},
                                  {"uncompressed", uncompressed},
                                  {"not a ZSoft file", notZsoft},
+                                 {"16 colours of the default palette", defaultPalette},
                                  {"8 bit planes", bitPlanes},
                                  {"no room for the palette", noPalette},
                                  {"size far beyond the data", tinyClaimsHuge},
