@@ -32,6 +32,34 @@ bool decodePackets(const unsigned char *in, size_t inBytes, unsigned char *out, 
     return true;
 }
 
+// Colours of 15, 16, 24 or 32 bits, as pixels or colour-map entries, are blue-green-red words or bytes;
+// 15 and 24 bits give RGB8, 16 and 32 bits RGBA8.
+PixelFormat colourFormat(int bits) { return bits == 15 || bits == 24 ? PixelFormat::RGB8 : PixelFormat::RGBA8; }
+
+// A 16-bit colour's top bit is its alpha only when the descriptor counts an attribute bit; otherwise
+// it means nothing and the colour is opaque.
+void decodeColour(const unsigned char *in, int bits, bool alphaBit, unsigned char *out) {
+    if (bits == 15 || bits == 16) {
+        const int w = readLE16(in);
+        out[0] = uint8_t(((w >> 10) & 31) * 8);
+        out[1] = uint8_t(((w >> 5) & 31) * 8);
+        out[2] = uint8_t((w & 31) * 8);
+        if (bits == 16) out[3] = !alphaBit || (w & 0x8000) ? 255 : 0;
+    } else {
+        out[0] = in[2], out[1] = in[1], out[2] = in[0];
+        if (bits == 32) out[3] = in[3];
+    }
+}
+
+// Whether the descriptor's count of attribute (alpha) bits fits colours of `bits` bits.
+bool alphaBitsFit(int alphaBits, int bits) {
+    switch (bits) {
+        case 16: return alphaBits <= 1;
+        case 32: return alphaBits == 0 || alphaBits == 8;
+        default: return alphaBits == 0;
+    }
+}
+
 }  // namespace
 
 bool Image::readTga(const char *fileName) {
@@ -43,30 +71,46 @@ bool Image::readTga(const char *fileName) {
     if (size < TgaHeaderBytes) return fail();
 
     const int idBytes = data[0];
-    const bool hasColourMap = data[1] == 1;
+    const int mapType = data[1];
     const int imageType = data[2];
     const int mapFirst = readLE16(data + 3), mapLength = readLE16(data + 5), mapEntryBits = data[7];
     const int pixelBits = data[16];
-    const bool topToBottom = (data[17] & 0x20) != 0;
-    const bool hasAlphaBits = (data[17] & 0x0F) != 0;
+    const int descriptor = data[17];
+    const int alphaBits = descriptor & 0x0F;
+    const bool rightToLeft = (descriptor & 0x10) != 0, topToBottom = (descriptor & 0x20) != 0;
     const int pixelBytes = pixelBits / 8;
 
     // Types 1 to 3 are colour-mapped, true-colour and grey pixels; 9 to 11 the same run-length coded.
+    // The descriptor's top two bits asked for interleaved rows, which nothing here undoes.
     const int baseType = imageType & ~8;
-    if (baseType < 1 || baseType > 3 || (imageType & ~11) != 0) return fail();
-    if (pixelBits != 8 && pixelBits != 16 && pixelBits != 24 && pixelBits != 32) return fail();
-    const bool colourMapped = baseType == 1;
-    if (colourMapped && (!hasColourMap || pixelBits != 8 || (mapEntryBits != 24 && mapEntryBits != 32)))
+    if (baseType < 1 || baseType > 3 || (imageType & ~11) != 0 || mapType > 1 || (descriptor & 0xC0) != 0)
         return fail();
-    const size_t mapBytes = hasColourMap ? size_t(mapLength) * size_t((mapEntryBits + 7) / 8) : 0;
+    const bool colourMapped = baseType == 1, grey = baseType == 3;
+    const bool hasMap = mapType == 1;
+    PixelFormat imageFormat = PixelFormat::NONE;
+    if (colourMapped) {
+        if (!hasMap || pixelBits != 8 ||
+            (mapEntryBits != 15 && mapEntryBits != 16 && mapEntryBits != 24 && mapEntryBits != 32) ||
+            !alphaBitsFit(alphaBits, mapEntryBits))
+            return fail();
+        imageFormat = colourFormat(mapEntryBits);
+    } else if (grey) {
+        // 16-bit grey pixels are a grey byte followed by an alpha byte.
+        if (pixelBits == 8 && alphaBits == 0) imageFormat = PixelFormat::R8;
+        else if (pixelBits == 16 && (alphaBits == 0 || alphaBits == 8)) imageFormat = PixelFormat::RGBA8;
+        else return fail();
+    } else {
+        if ((pixelBits != 16 && pixelBits != 24 && pixelBits != 32) || !alphaBitsFit(alphaBits, pixelBits))
+            return fail();
+        imageFormat = colourFormat(pixelBits);
+    }
+    const size_t mapEntryBytes = size_t((mapEntryBits + 7) / 8);
+    const size_t mapBytes = hasMap ? size_t(mapLength) * mapEntryBytes : 0;
     if (TgaHeaderBytes + size_t(idBytes) + mapBytes > size) return fail();
     const unsigned char *colourMap = data + TgaHeaderBytes + idBytes;
     const unsigned char *fileData = colourMap + mapBytes;
     const size_t fileDataBytes = size - TgaHeaderBytes - size_t(idBytes) - mapBytes;
 
-    PixelFormat imageFormat = PixelFormat::RGBA8;
-    if (pixelBits == 8) imageFormat = colourMapped ? PixelFormat::RGB8 : PixelFormat::R8;
-    else if (pixelBits == 24) imageFormat = PixelFormat::RGB8;
     if (!setLayout(imageFormat, readLE16(data + 12), readLE16(data + 14), 1, 1)) return fail();
     const size_t rowBytes = size_t(width) * size_t(pixelBytes);
     const size_t storedBytes = rowBytes * size_t(height);
@@ -95,30 +139,18 @@ bool Image::readTga(const char *fileName) {
     }
     const int outBytes = bytesPerPixel(format);
     for (int y = 0; y < height; y++) {
-        // Rows are stored bottom to top unless the descriptor says otherwise.
-        const unsigned char *in = stored + size_t(topToBottom ? y : height - 1 - y) * rowBytes;
+        // Rows are stored bottom to top and pixels left to right unless the descriptor says otherwise.
+        const unsigned char *row = stored + size_t(topToBottom ? y : height - 1 - y) * rowBytes;
         unsigned char *out = pixels + size_t(y) * size_t(width) * size_t(outBytes);
-        for (int x = 0; x < width; x++, in += pixelBytes, out += outBytes) {
-            switch (pixelBits) {
-                case 8:
-                    if (colourMapped) {
-                        const unsigned char *colour = colourMap + size_t(in[0] - mapFirst) * size_t(mapEntryBits / 8);
-                        out[0] = colour[2], out[1] = colour[1], out[2] = colour[0];
-                    } else {
-                        out[0] = in[0];
-                    }
-                    break;
-                case 16: {
-                    const int w = readLE16(in);
-                    out[0] = uint8_t(((w >> 10) & 31) * 8);
-                    out[1] = uint8_t(((w >> 5) & 31) * 8);
-                    out[2] = uint8_t((w & 31) * 8);
-                    // Without attribute bits the top bit means nothing and the pixel is opaque.
-                    out[3] = !hasAlphaBits || (w & 0x8000) ? 255 : 0;
-                    break;
-                }
-                case 24: out[0] = in[2], out[1] = in[1], out[2] = in[0]; break;
-                default: out[0] = in[2], out[1] = in[1], out[2] = in[0], out[3] = in[3]; break;
+        for (int x = 0; x < width; x++, out += outBytes) {
+            const unsigned char *in = row + size_t(rightToLeft ? width - 1 - x : x) * size_t(pixelBytes);
+            if (colourMapped) {
+                decodeColour(colourMap + size_t(in[0] - mapFirst) * mapEntryBytes, mapEntryBits, alphaBits != 0, out);
+            } else if (grey) {
+                out[0] = in[0];
+                if (pixelBits == 16) out[1] = out[2] = in[0], out[3] = in[1];
+            } else {
+                decodeColour(in, pixelBits, alphaBits != 0, out);
             }
         }
     }

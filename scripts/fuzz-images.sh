@@ -38,8 +38,12 @@ add_seed 3 words.tga TGA -depth 5 -type TrueColorAlpha
 add_seed 3 rgb-rle.tga TGA -compress RLE
 add_seed 4 mapped.bmp BMP3 -type Palette -compress None
 add_seed 4 rgba.bmp BMP -alpha set -type TrueColorAlpha
+add_seed 4 mapped-rle.bmp BMP3 -type Palette -compress RLE
+add_seed 4 mapped-os2.bmp BMP2 -colors 16 -type Palette
+add_seed 4 words565.bmp BMP -define bmp:subtype=RGB565
 add_seed 5 mapped.pcx PCX -type Palette
 add_seed 5 rgb.pcx PCX -type TrueColor
+add_seed 5 rgba.pcx PCX -alpha set -type TrueColorAlpha
 rm "$picture"
 
 log="$build/fuzz.log"

@@ -3,8 +3,8 @@
 // where they read the layout.
 #include "images/Image.h"
 #include "tests/images/DdsFiles.h"
-#include "tests/images/ImageMagickDecoder.h"
-#include "tests/images/PillowDecoder.h"
+#include "tests/images/ImageMagickFiles.h"
+#include "tests/images/PillowFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -27,23 +27,6 @@ std::vector<float> floatsOf(const Image &image) {
     return values;
 }
 
-// Widens what the reader made to 8-bit RGBA for comparison with a decoder: packed formats unpacked,
-// grey (R8) and grey with alpha (RG8, from luminance files) spread over red, green and blue.
-Bytes asRgba8(Image &image) {
-    if (isPackedFormat(image.getFormat())) {
-        EXPECT_TRUE(image.unpackFormat());
-    }
-    const int channels = channelCount(image.getFormat());
-    if (channels > 2) {
-        EXPECT_TRUE(image.convertFormat(PixelFormat::RGBA8));
-        return pixelsOf(image);
-    }
-    Bytes out;
-    const unsigned char *p = image.getPixels();
-    for (size_t i = 0; i < size_t(image.getWidth()) * image.getHeight(); i++, p += channels)
-        putBytes(out, {p[0], p[0], p[0], channels == 2 ? p[1] : uint8_t(255)});
-    return out;
-}
 
 const DdsPixelFields A8R8G8B8 = {0x41, 0, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}};
 const DdsPixelFields X1R5G5B5 = {0x40, 0, 16, {0x7C00, 0x3E0, 0x1F, 0}};
@@ -273,7 +256,7 @@ TEST(DdsVariants, HandWrittenFilesDecodeAsIndependentDecodersDo) {
         Bytes file = c.dxgi ? dx10Header(w, h, c.dxgi) : ddsHeader(w, h, c.fields);
         putBytes(file, pattern(size_t(w) * h * (c.dxgi ? 4 : c.fields.bits / 8), unsigned(&c - cases) + 1));
         const std::string path = writeFile("decoded.dds", file);
-        const Bytes theirs = c.decoder == Decoder::Pillow ? decodedByPillow(path) : decodedByImageMagick(path, 8);
+        const Bytes theirs = c.decoder == Decoder::Pillow ? pillow::decode(path) : decodedByImageMagick(path, 8);
         ASSERT_EQ(theirs.size(), size_t(w) * h * 4);
         Image image;
         ASSERT_TRUE(image.readDds(path.c_str()));
@@ -291,20 +274,20 @@ TEST(DdsVariants, PillowsFilesReadAsItDecodesThem) {
         const int channels = mode[3] ? 4 : 3;
         const Bytes source = pattern(size_t(w) * h * channels, unsigned(channels));
         const std::string path = scratchPath("pillow.dds");
-        ASSERT_TRUE(writtenByPillow(path, mode, w, h, source));
+        ASSERT_TRUE(pillow::writePixels(path, mode, w, h, source));
         Image image;
         ASSERT_TRUE(image.readDds(path.c_str()));
         EXPECT_EQ(image.getFormat(), channels == 4 ? PixelFormat::RGBA8 : PixelFormat::RGB8);
         EXPECT_EQ(pixelsOf(image), source);
-        EXPECT_EQ(asRgba8(image), decodedByPillow(path));
+        EXPECT_EQ(asRgba8(image), pillow::decode(path));
     }
     // Pillow's grey files declare 24 and 32 bits a pixel over one and two stored bytes: a header at
     // odds with its pixels is refused, though Pillow reads its own file back.
     for (const char *mode : {"L", "LA"}) {
         SCOPED_TRACE(mode);
         const std::string path = scratchPath("pillow-grey.dds");
-        ASSERT_TRUE(writtenByPillow(path, mode, w, h, pattern(size_t(w) * h * (mode[1] ? 2 : 1))));
-        ASSERT_EQ(decodedByPillow(path).size(), size_t(w) * h * 4);
+        ASSERT_TRUE(pillow::writePixels(path, mode, w, h, pattern(size_t(w) * h * (mode[1] ? 2 : 1))));
+        ASSERT_EQ(pillow::decode(path).size(), size_t(w) * h * 4);
         Image image;
         EXPECT_FALSE(image.readDds(path.c_str()));
         EXPECT_EQ(image.getPixels(), nullptr);

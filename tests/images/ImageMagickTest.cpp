@@ -1,7 +1,7 @@
 // Files written by ImageMagick's convert, read by our readers and compared with convert's own decoding
 // of the same files; and our PNG files decoded by convert.
 #include "images/Image.h"
-#include "tests/images/ImageMagickDecoder.h"
+#include "tests/images/ImageMagickFiles.h"
 #include "tests/images/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int Width = 37, Height = 23;  // odd, and not a multiple of 4
-
-bool run(const std::string &command) { return std::system((command + " 2>/dev/null").c_str()) == 0; }
 
 // The test picture as a PAM file, with or without varying alpha.
 std::string writeSourcePicture(bool alpha) {
@@ -30,14 +28,6 @@ std::string writeSourcePicture(bool alpha) {
         }
     }
     return writeFile(alpha ? "source-alpha.pam" : "source.pam", file);
-}
-
-// Our pixels widened to RGBA8, the form the comparisons use.
-Bytes asRgba8(Image &image) {
-    if (image.getFormat() != PixelFormat::RGBA8) {
-        EXPECT_TRUE(image.convertFormat(PixelFormat::RGBA8));
-    }
-    return Bytes(image.getPixels(), image.getPixels() + size_t(Width) * Height * 4);
 }
 
 // Decodes the first level of a DXT1 or DXT5 image to RGBA8 with the usual 1/3, 2/3 (1/2 for
@@ -95,14 +85,6 @@ Bytes decodeBlocks(const Image &image) {
         }
     }
     return out;
-}
-
-// The first pixel where two RGBA8 pictures differ by more than `tolerance` in a channel, or -1.
-long firstDifference(const Bytes &ours, const Bytes &theirs, int tolerance, int shift = 0) {
-    if (ours.size() != theirs.size()) return 0;
-    for (size_t i = 0; i < ours.size(); i++)
-        if (std::abs((ours[i] >> shift) - (theirs[i] >> shift)) > tolerance) return long(i / 4);
-    return -1;
 }
 
 enum class Compare { Exact, FiveBitChannels, Blocks };
@@ -170,8 +152,15 @@ const Variant variants[] = {
     {"BMP3:rgb.bmp", "-type TrueColor", false, PixelFormat::RGB8, Compare::Exact},
     {"rgb-v5.bmp", "-type TrueColor", false, PixelFormat::RGB8, Compare::Exact},
     {"rgba.bmp", "-type TrueColorAlpha", true, PixelFormat::RGBA8, Compare::Exact},
+    {"BMP3:mono.bmp", "-monochrome", false, PixelFormat::RGB8, Compare::Exact},
+    {"BMP3:mapped16.bmp", "-colors 16 -type Palette -compress None", false, PixelFormat::RGB8, Compare::Exact},
+    {"BMP3:mapped-rle.bmp", "-type Palette -compress RLE", false, PixelFormat::RGB8, Compare::Exact},
+    {"BMP2:mapped-os2.bmp", "-colors 16 -type Palette", false, PixelFormat::RGB8, Compare::Exact},
+    {"words565.bmp", "-define bmp:subtype=RGB565", false, PixelFormat::RGB8, Compare::Exact},
+    {"words555.bmp", "-define bmp:subtype=RGB555", false, PixelFormat::RGB8, Compare::Exact},
     {"mapped.pcx", "-type Palette", false, PixelFormat::RGB8, Compare::Exact},
     {"rgb.pcx", "-type TrueColor", false, PixelFormat::RGB8, Compare::Exact},
+    {"rgba.pcx", "-type TrueColorAlpha", true, PixelFormat::RGBA8, Compare::Exact},
     {"rgb.dds", "-define dds:compression=none -define dds:mipmaps=0", false, PixelFormat::RGB8, Compare::Exact},
     {"rgba.dds", "-define dds:compression=none -define dds:mipmaps=0", true, PixelFormat::RGBA8, Compare::Exact},
     {"dxt1.dds", "-define dds:compression=dxt1 -define dds:mipmaps=0", false, PixelFormat::DXT1, Compare::Blocks},

@@ -25,27 +25,6 @@ Bytes tgaHeader(int idBytes, int mapType, int imageType, int mapLength, int entr
     return b;
 }
 
-Bytes bmpHeader(int w, int h, int bits, uint32_t compression = 0, uint32_t colours = 0) {
-    const uint32_t paletteBytes = bits == 8 ? (colours ? colours : 256) * 4 : 0;
-    Bytes b;
-    putText(b, "BM");
-    put32(b, 0);
-    put32(b, 0);
-    put32(b, 54 + paletteBytes);
-    put32(b, 40);
-    put32(b, uint32_t(w));
-    put32(b, uint32_t(h));
-    put16(b, 1);
-    put16(b, bits);
-    put32(b, compression);
-    put32(b, 0);
-    put32(b, 2835);
-    put32(b, 2835);
-    put32(b, colours);
-    put32(b, 0);
-    return b;
-}
-
 Bytes pcxHeader(int w, int h, int planes, int lineBytes) {
     Bytes b(128);
     b[0] = 10, b[1] = 5, b[2] = 1, b[3] = 8;
@@ -248,6 +227,17 @@ TEST(Hdr, FlatAndRunLengthScanlines) {
     ASSERT_TRUE(readNamed(image, "onemarker.hdr", oneMarker));
     EXPECT_EQ(pixelsOf(image), oneMarkerPixels);
 
+    // Old-style runs: 1, 1, 1, n repeats the pixel before n times, n shifted 8 bits further for each
+    // repeat that follows another.
+    Bytes repeats;
+    putText(repeats, "#?RADIANCE\n\n-Y 1 +X 259\n");
+    putBytes(repeats, {9, 8, 7, 130, 1, 1, 1, 1, 1, 1, 1, 1, 5, 6, 7, 131});
+    ASSERT_TRUE(readNamed(image, "repeats.hdr", repeats));
+    Bytes repeated;
+    for (int x = 0; x < 258; x++) putBytes(repeated, {9, 8, 7, 130});
+    putBytes(repeated, {5, 6, 7, 131});
+    EXPECT_EQ(pixelsOf(image), repeated);
+
     auto withData = [&](const Bytes &data) {
         Bytes file;
         putText(file, "#?RADIANCE\n\n-Y 1 +X 8\n");
@@ -258,6 +248,19 @@ TEST(Hdr, FlatAndRunLengthScanlines) {
     Bytes noWidth;
     putText(noWidth, "#?RADIANCE\n\n-Y 1 X 8\n");
     putBytes(noWidth, Bytes(32));
+    auto oldStyle = [](const Bytes &data) {
+        Bytes file;
+        putText(file, "#?RADIANCE\n\n-Y 1 +X 2\n");
+        putBytes(file, data);
+        return file;
+    };
+    auto withLength = [](int length) {
+        Bytes file;
+        putText(file, "#?RADIANCE\n\n-Y 1 +X 8\n");
+        putBytes(file, {2, 2, 0, uint8_t(length)});
+        for (int i = 0; i < 4; i++) putBytes(file, {128 + 8, 1});
+        return file;
+    };
     Bytes hugeWidth;
     putText(hugeWidth, "#?RADIANCE\n\n-Y 100000 +X 100000\n");
     putBytes(hugeWidth, {2, 2, 0, 8, 136, 1});
@@ -265,8 +268,51 @@ TEST(Hdr, FlatAndRunLengthScanlines) {
                                  {"run past the scanline", withData({128 + 9, 1, 136, 1, 136, 1, 136, 1})},
                                  {"literals past the scanline", withData({9, 1, 2, 3, 4, 5, 6, 7, 8, 9})},
                                  {"no resolution", noWidth},
+                                 {"repeat with nothing before it", oldStyle({1, 1, 1, 1, 5, 5, 5, 5})},
+                                 {"repeat past the scanline", oldStyle({5, 5, 5, 5, 1, 1, 1, 2})},
+                                 {"scanline length other than the width", withLength(9)},
                                  {"resolution beyond the limit", hugeWidth},
                                  {"empty", {}}});
+}
+
+// A 3x2 picture whose pixel (x, y) holds x + 3y, stored in each orientation: `order` lists the
+// pixels in the order the file stores them.
+TEST(Hdr, EveryOrientation) {
+    const struct {
+        const char *resolution, *order;
+    } orientations[] = {{"-Y 2 +X 3", "012345"}, {"-Y 2 -X 3", "210543"}, {"+Y 2 +X 3", "345012"},
+                        {"+Y 2 -X 3", "543210"}, {"+X 3 -Y 2", "031425"}, {"+X 3 +Y 2", "304152"},
+                        {"-X 3 -Y 2", "251403"}, {"-X 3 +Y 2", "524130"}};
+    Bytes picture;
+    for (int i = 0; i < 6; i++) putBytes(picture, {uint8_t(i), 50, 60, 128});
+    for (const auto &o : orientations) {
+        Bytes file;
+        putText(file, "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\nEXPOSURE=1.0\n\n");
+        putText(file, o.resolution);
+        putText(file, "\n");
+        for (const char *p = o.order; *p; p++) putBytes(file, {uint8_t(*p - '0'), 50, 60, 128});
+        Image image;
+        ASSERT_TRUE(readNamed(image, "oriented.hdr", file)) << o.resolution;
+        EXPECT_EQ(image.getWidth(), 3) << o.resolution;
+        EXPECT_EQ(image.getHeight(), 2) << o.resolution;
+        EXPECT_EQ(pixelsOf(image), picture) << o.resolution;
+    }
+
+    auto withHeader = [](const char *header) {
+        Bytes file;
+        putText(file, header);
+        putBytes(file, Bytes(24));
+        return file;
+    };
+    expectAllRefused("bad.hdr", {{"no #? line", withHeader("RADIANCE\n\n-Y 2 +X 3\n")},
+                                 {"XYZ values", withHeader("#?RADIANCE\nFORMAT=32-bit_rle_xyze\n\n-Y 2 +X 3\n")},
+                                 {"no empty line", withHeader("#?RADIANCE\n-Y 2 +X 3\n")},
+                                 {"one axis twice", withHeader("#?RADIANCE\n\n-Y 2 +Y 3\n")},
+                                 {"no sign", withHeader("#?RADIANCE\n\nY 2 +X 3\n")},
+                                 {"unknown axis", withHeader("#?RADIANCE\n\n-Y 2 +Z 3\n")},
+                                 {"one axis only", withHeader("#?RADIANCE\n\n-Y 6\n")},
+                                 {"text after the sizes", withHeader("#?RADIANCE\n\n-Y 2 +X 3 +Z 1\n")},
+                                 {"size 0", withHeader("#?RADIANCE\n\n-Y 0 +X 3\n")}});
 }
 
 TEST(Tga, RowsPixelDepthsAndColourMaps) {
@@ -279,10 +325,25 @@ TEST(Tga, RowsPixelDepthsAndColourMaps) {
     EXPECT_EQ(pixelsOf(image), (Bytes{9, 8, 7, 12, 11, 10, 3, 2, 1, 6, 5, 4}));
     expectTruncationsRefused("rgbcut.tga", rgb);
 
-    // The same pixels marked as stored top to bottom.
-    rgb[17] = 0x20;
-    ASSERT_TRUE(readNamed(image, "top.tga", rgb));
-    EXPECT_EQ(pixelsOf(image), (Bytes{3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}));
+    // The same pixels marked as stored top to bottom, right to left, or both.
+    const struct {
+        int descriptor;
+        Bytes pixels;
+    } orders[] = {{0x20, {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}},
+                  {0x10, {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+                  {0x30, {6, 5, 4, 3, 2, 1, 12, 11, 10, 9, 8, 7}}};
+    for (const auto &order : orders) {
+        rgb[17] = uint8_t(order.descriptor);
+        ASSERT_TRUE(readNamed(image, "order.tga", rgb));
+        EXPECT_EQ(pixelsOf(image), order.pixels) << order.descriptor;
+    }
+
+    // 16-bit grey pixels are grey and alpha bytes.
+    Bytes greyAlpha = tgaHeader(0, 0, 3, 0, 0, 2, 1, 16, 8);
+    putBytes(greyAlpha, {10, 200, 20, 0});
+    ASSERT_TRUE(readNamed(image, "greyalpha.tga", greyAlpha));
+    EXPECT_EQ(image.getFormat(), PixelFormat::RGBA8);
+    EXPECT_EQ(pixelsOf(image), (Bytes{10, 10, 10, 200, 20, 20, 20, 0}));
 
     // 16-bit 1-5-5-5 with an alpha bit; without attribute bits the pixel is opaque.
     Bytes words = tgaHeader(0, 0, 2, 0, 0, 2, 1, 16, 1);
@@ -303,11 +364,24 @@ TEST(Tga, RowsPixelDepthsAndColourMaps) {
     EXPECT_EQ(pixelsOf(image), (Bytes{60, 50, 40, 30, 20, 10, 60, 50, 40}));
 
     // A map whose first entry is number 5, with 32-bit entries (blue, green, red, alpha).
-    Bytes offsetMap = tgaHeader(0, 1, 1, 2, 32, 2, 1, 8);
+    Bytes offsetMap = tgaHeader(0, 1, 1, 2, 32, 2, 1, 8, 8);
     offsetMap[3] = 5;
     putBytes(offsetMap, {10, 20, 30, 40, 50, 60, 70, 80, 6, 5});
     ASSERT_TRUE(readNamed(image, "offsetmap.tga", offsetMap));
-    EXPECT_EQ(pixelsOf(image), (Bytes{70, 60, 50, 30, 20, 10}));
+    EXPECT_EQ(image.getFormat(), PixelFormat::RGBA8);
+    EXPECT_EQ(pixelsOf(image), (Bytes{70, 60, 50, 80, 30, 20, 10, 40}));
+
+    // 16-bit map entries with an alpha bit, and 15-bit ones, 5 bits a channel like 16-bit pixels.
+    Bytes wordMap = tgaHeader(0, 1, 1, 2, 16, 2, 1, 8, 1);
+    put16(wordMap, 0x8000 + (31 << 10)), put16(wordMap, (1 << 5) | 2);
+    putBytes(wordMap, {1, 0});
+    ASSERT_TRUE(readNamed(image, "wordmap.tga", wordMap));
+    EXPECT_EQ(image.getFormat(), PixelFormat::RGBA8);
+    EXPECT_EQ(pixelsOf(image), (Bytes{0, 8, 16, 0, 248, 0, 0, 255}));
+    wordMap[7] = 15, wordMap[17] = 0;
+    ASSERT_TRUE(readNamed(image, "map15.tga", wordMap));
+    EXPECT_EQ(image.getFormat(), PixelFormat::RGB8);
+    EXPECT_EQ(pixelsOf(image), (Bytes{0, 8, 16, 248, 0, 0}));
 
     // The longest packet, a run of 128.
     Bytes longRun = tgaHeader(0, 0, 11, 0, 0, 16, 8, 8);
@@ -341,6 +415,20 @@ TEST(Tga, RowsPixelDepthsAndColourMaps) {
     put8(zeroWidth, 0);
     Bytes tinyClaimsHuge = tgaHeader(0, 0, 10, 0, 0, 65535, 65535, 32);
     putBytes(tinyClaimsHuge, {0xFF, 1, 2, 3, 4});
+    Bytes interleaved = Bytes(rgb.begin(), rgb.end());
+    interleaved[17] = 0x40;
+    Bytes alphaIn24Bits = rgb;
+    alphaIn24Bits[17] = 8;
+    Bytes greyAlphaBit = greyAlpha;
+    greyAlphaBit[17] = 1;
+    Bytes greyAlpha24 = tgaHeader(0, 0, 3, 0, 0, 1, 1, 24);
+    putBytes(greyAlpha24, {1, 2, 3});
+    Bytes wordIndices = tgaHeader(0, 1, 1, 2, 24, 1, 1, 16);
+    putBytes(wordIndices, {1, 2, 3, 4, 5, 6, 0, 0});
+    Bytes mapEntries8 = tgaHeader(0, 1, 1, 2, 8, 1, 1, 8);
+    putBytes(mapEntries8, {1, 2, 0});
+    Bytes mapType2 = rgb;
+    mapType2[1] = 2;
     expectAllRefused("bad.tga", {{"run past the picture", pastTheEnd},
                                  {"index outside the map", indexOutsideMap},
                                  {"index below the map's first entry", indexBelowMap},
@@ -349,13 +437,20 @@ TEST(Tga, RowsPixelDepthsAndColourMaps) {
                                  {"unknown image type", huffman},
                                  {"15-bit pixels", depth15},
                                  {"zero width", zeroWidth},
-                                 {"size far beyond the data", tinyClaimsHuge}});
+                                 {"size far beyond the data", tinyClaimsHuge},
+                                 {"interleaved rows", interleaved},
+                                 {"alpha bits in 24-bit pixels", alphaIn24Bits},
+                                 {"one alpha bit in grey pixels", greyAlphaBit},
+                                 {"24-bit grey", greyAlpha24},
+                                 {"16-bit indices", wordIndices},
+                                 {"8-bit map entries", mapEntries8},
+                                 {"unknown map type", mapType2}});
 }
 
 TEST(Bmp, PaddedRowsPalettesAndRefusals) {
     // 3 pixels of 24 bits take 9 bytes, padded to 12 in the file.
-    Bytes rgb = bmpHeader(3, 2, 24);
-    putBytes(rgb, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0});
+    const Bytes rgb =
+        bmpFile(40, 3, 2, 24, 0, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0});
     Image image;
     const Bytes rgbPixels = {13, 12, 11, 16, 15, 14, 19, 18, 17, 3, 2, 1, 6, 5, 4, 9, 8, 7};
     ASSERT_TRUE(readNamed(image, "rgb.bmp", rgb));
@@ -366,47 +461,90 @@ TEST(Bmp, PaddedRowsPalettesAndRefusals) {
     EXPECT_EQ(pixelsOf(image), rgbPixels);
 
     // 4 wide needs no padding; a negative height stores rows top to bottom.
-    Bytes wide = bmpHeader(4, -1, 24);
-    putBytes(wide, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    const Bytes wide = bmpFile(40, 4, -1, 24, 0, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     ASSERT_TRUE(readNamed(image, "wide.bmp", wide));
     EXPECT_EQ(pixelsOf(image), (Bytes{3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}));
     expectTruncationsRefused("widecut.bmp", wide);
 
-    // A 2-colour palette and 1-pixel rows padded to 4 bytes.
-    Bytes indexed = bmpHeader(1, 2, 8, 0, 2);
-    putBytes(indexed, {10, 20, 30, 0, 40, 50, 60, 0});
-    putBytes(indexed, {1, 0, 0, 0, 0, 0, 0, 0});
-    ASSERT_TRUE(readNamed(image, "indexed.bmp", indexed));
-    EXPECT_EQ(pixelsOf(image), (Bytes{30, 20, 10, 60, 50, 40}));
+    // A 2-colour palette and 1-pixel rows padded to 4 bytes; indices past the palette are black.
+    const Bytes twoColours = {10, 20, 30, 0, 40, 50, 60, 0};
+    ASSERT_TRUE(
+        readNamed(image, "indexed.bmp", bmpFile(40, 1, 3, 8, 0, twoColours, {1, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0})));
+    EXPECT_EQ(pixelsOf(image), (Bytes{0, 0, 0, 30, 20, 10, 60, 50, 40}));
+    // 1 and 4 bits an index, the first pixel in the high bits, rows top to bottom.
+    ASSERT_TRUE(readNamed(image, "bits.bmp", bmpFile(40, 10, -1, 1, 0, twoColours, {0xA5, 0x40, 0, 0})));
+    EXPECT_EQ(pixelsOf(image), (Bytes{60, 50, 40, 30, 20, 10, 60, 50, 40, 30, 20, 10, 30, 20, 10, 60, 50, 40, 30, 20,
+                                      10, 60, 50, 40, 30, 20, 10, 60, 50, 40}));
+    ASSERT_TRUE(readNamed(image, "nibbles.bmp", bmpFile(40, 3, 1, 4, 0, twoColours, {0x10, 0x10, 0, 0})));
+    EXPECT_EQ(pixelsOf(image), (Bytes{60, 50, 40, 30, 20, 10, 60, 50, 40}));
 
-    Bytes rgba = bmpHeader(1, 1, 32);
-    putBytes(rgba, {1, 2, 3, 4});
-    ASSERT_TRUE(readNamed(image, "rgba.bmp", rgba));
-    EXPECT_EQ(image.getFormat(), PixelFormat::RGBA8);
-    EXPECT_EQ(pixelsOf(image), (Bytes{3, 2, 1, 4}));
+    // 32-bit pixels without bit fields are opaque unless a V3 or later header has an alpha mask.
+    const struct {
+        uint32_t infoBytes, alphaMask;
+        Bytes pixels;
+    } depth32[] = {{40, 0, {3, 2, 1}}, {52, 0, {3, 2, 1}}, {56, 0xFF000000, {3, 2, 1, 4}},
+                   {108, 0, {3, 2, 1}}, {124, 0xFF000000, {3, 2, 1, 4}}};
+    for (const auto &c : depth32) {
+        ASSERT_TRUE(readNamed(image, "rgbx.bmp", bmpFile(c.infoBytes, 1, 1, 32, 0, {}, {1, 2, 3, 4}, c.alphaMask)));
+        EXPECT_EQ(image.getFormat(), c.pixels.size() == 4 ? PixelFormat::RGBA8 : PixelFormat::RGB8) << c.infoBytes;
+        EXPECT_EQ(pixelsOf(image), c.pixels) << c.infoBytes;
+    }
+    // 16-bit pixels without bit fields are 5-5-5 with the top bit unused; 5 bits widen by repeating.
+    Bytes words;
+    put16(words, 0xFFFF), put16(words, 1 << 10 | 16 << 5 | 31);
+    ASSERT_TRUE(readNamed(image, "words.bmp", bmpFile(40, 2, 1, 16, 0, {}, words)));
+    EXPECT_EQ(pixelsOf(image), (Bytes{255, 255, 255, 8, 132, 255}));
+    // Bit fields of 4-4-4-4 in a V3 header.
+    Bytes masks4444;
+    put32(masks4444, 0xF00), put32(masks4444, 0xF0), put32(masks4444, 0xF);
+    Bytes words4444;
+    put16(words4444, 0x1234);
+    ASSERT_TRUE(readNamed(image, "4444.bmp", bmpFile(56, 1, 1, 16, 3, {}, words4444, 0xF000, masks4444)));
+    EXPECT_EQ(pixelsOf(image), (Bytes{0x22, 0x33, 0x44, 0x11}));
 
-    Bytes words = bmpHeader(2, 2, 16);
-    putBytes(words, Bytes(8));
-    Bytes runLength = bmpHeader(2, 2, 8, 1, 2);
-    putBytes(runLength, Bytes(16));
-    Bytes oddMasks = bmpHeader(1, 1, 32, 3);
-    put32(oddMasks, 0xFF), put32(oddMasks, 0xFF00), put32(oddMasks, 0xFF0000);
-    putBytes(oddMasks, Bytes(4));
-    Bytes redHigh = bmpHeader(1, 1, 32, 3);
-    put32(redHigh, 0xFF000000), put32(redHigh, 0xFF00), put32(redHigh, 0xFF);
-    putBytes(redHigh, Bytes(4));
-    Bytes tooManyColours = bmpHeader(1, 1, 8, 0, 300);
-    putBytes(tooManyColours, Bytes(1300));
+    // Run-length pictures end with an end-of-picture code: a run of 2, end of line, a move 1 right,
+    // a run of 1; the pixel moved over keeps index 0.
+    const Bytes runs = bmpFile(40, 2, 2, 8, 1, twoColours, {2, 1, 0, 0, 0, 2, 1, 0, 1, 0, 0, 1});
+    ASSERT_TRUE(readNamed(image, "runs.bmp", runs));
+    EXPECT_EQ(pixelsOf(image), (Bytes{30, 20, 10, 30, 20, 10, 60, 50, 40, 60, 50, 40}));
+    expectTruncationsRefused("runscut.bmp", runs);
+
+    auto withMasks = [](int bits, uint32_t r, uint32_t g, uint32_t b) {
+        Bytes masks;
+        put32(masks, r), put32(masks, g), put32(masks, b);
+        return bmpFile(40, 1, 1, bits, 3, masks, Bytes(4));
+    };
+    Bytes os2Huffman = bmpFile(64, 1, 1, 1, 3, twoColours, Bytes(4));
+    Bytes twoPlanes = rgb;
+    twoPlanes[26] = 2;
+    Bytes oddHeader = bmpFile(100, 1, 1, 24, 0, {}, Bytes(4));
     Bytes notBm = rgb;
     notBm[1] = 'A';
     Bytes offsetPastEnd = rgb;
     offsetPastEnd[10] = 0xFF, offsetPastEnd[11] = 0xFF;
-    expectAllRefused("bad.bmp", {{"16 bits", words},
-                                 {"compressed 8 bits", runLength},
-                                 {"unusual bit fields", oddMasks},
-                                 {"red bits in the top byte", redHigh},
-                                 {"palette cut short", Bytes(indexed.begin(), indexed.begin() + 58)},
-                                 {"more than 256 colours", tooManyColours},
+    expectAllRefused("bad.bmp", {{"runs without an end", bmpFile(40, 2, 2, 8, 1, twoColours, Bytes(16))},
+                                 {"run past the padded row", bmpFile(40, 1, 1, 8, 1, twoColours, {5, 1, 0, 1})},
+                                 {"literal past the padded row",
+                                  bmpFile(40, 1, 1, 8, 1, twoColours, {0, 5, 1, 1, 1, 1, 1, 0, 0, 1})},
+                                 {"move past the picture", bmpFile(40, 2, 2, 8, 1, twoColours, {0, 2, 0, 3, 0, 1})},
+                                 {"run below the picture", bmpFile(40, 2, 1, 8, 1, twoColours, {0, 0, 1, 1, 0, 1})},
+                                 {"runs stored top to bottom", bmpFile(40, 2, -2, 8, 1, twoColours, {0, 1})},
+                                 {"8-bit runs of 4-bit pixels", bmpFile(40, 2, 2, 4, 1, twoColours, {0, 1})},
+                                 {"4-bit runs of 8-bit pixels", bmpFile(40, 2, 2, 8, 2, twoColours, {0, 1})},
+                                 {"bit fields of 24-bit pixels", withMasks(24, 0xFF0000, 0xFF00, 0xFF)},
+                                 {"overlapping masks", withMasks(32, 0xFF0000, 0xFFFF00, 0xFF)},
+                                 {"mask with a gap", withMasks(32, 0xF0F000, 0xF00, 0xF)},
+                                 {"no red mask", withMasks(32, 0, 0xFF00, 0xFF)},
+                                 {"16-bit mask beyond 16 bits", withMasks(16, 0x1F0000, 0x3E0, 0x1F)},
+                                 {"OS/2 Huffman coding", os2Huffman},
+                                 {"2 bits", bmpFile(40, 1, 1, 2, 0, twoColours, Bytes(4))},
+                                 {"64 bits", bmpFile(40, 1, 1, 64, 0, {}, Bytes(8))},
+                                 {"JPEG", bmpFile(40, 1, 1, 24, 4, {}, Bytes(4))},
+                                 {"two planes", twoPlanes},
+                                 {"100-byte header", oddHeader},
+                                 {"palette cut short", Bytes(runs.begin(), runs.begin() + 58)},
+                                 {"more colours than the depth has", bmpFile(40, 1, 1, 1, 0, Bytes(12), Bytes(4))},
+                                 {"more than 256 colours", bmpFile(40, 1, 1, 8, 0, Bytes(1200), Bytes(4))},
                                  {"no BM", notBm},
                                  {"pixel offset past the end", offsetPastEnd},
                                  {"short header", Bytes(rgb.begin(), rgb.begin() + 40)}});
@@ -442,6 +580,17 @@ TEST(Pcx, IndexedAndThreePlaneRows) {
     ASSERT_TRUE(readNamed(image, "indexed.pcx", indexed));
     EXPECT_EQ(pixelsOf(image), (Bytes{11, 22, 33, 11, 22, 33}));
 
+    // 1-bit pictures are black and white whatever the header's palette says.
+    Bytes mono = pcxHeader(10, 1, 1, 2);
+    mono[3] = 1;
+    for (size_t i = 16; i < 64; i++) mono[i] = uint8_t(i);
+    putBytes(mono, {0x80, 0x40});
+    ASSERT_TRUE(readNamed(image, "mono.pcx", mono));
+    Bytes monoPixels(30);
+    std::memset(monoPixels.data(), 255, 3);
+    std::memset(monoPixels.data() + 27, 255, 3);
+    EXPECT_EQ(pixelsOf(image), monoPixels);
+
     Bytes emptyRun = pcxHeader(2, 1, 3, 2);
     putBytes(emptyRun, {0xC0, 5, 0xC6, 1});
     Bytes emptyRunThatFits = pcxHeader(2, 1, 3, 2);
@@ -452,9 +601,23 @@ TEST(Pcx, IndexedAndThreePlaneRows) {
     putBytes(shortLines, {0xC6, 1});
     Bytes lineOneShort = pcxHeader(4, 1, 3, 3);
     putBytes(lineOneShort, {0xC9, 1});
-    Bytes fourBits = pcxHeader(2, 1, 1, 2);
-    fourBits[3] = 4;
-    putBytes(fourBits, Bytes(800));
+    auto withDepth = [](int bits, int planes) {
+        Bytes b = pcxHeader(2, 1, planes, 2);
+        b[3] = uint8_t(bits);
+        putBytes(b, Bytes(800));
+        return b;
+    };
+    Bytes shortBitRows = pcxHeader(17, 1, 1, 2);
+    shortBitRows[3] = 1;
+    putBytes(shortBitRows, Bytes(10));
+    Bytes noMarker = indexed;
+    noMarker[indexed.size() - 769] = 0;
+    Bytes uncompressed = indexed;
+    uncompressed[2] = 0;
+    Bytes notZsoft = indexed;
+    notZsoft[0] = 0;
+    Bytes defaultPalette = withDepth(4, 1);
+    defaultPalette[1] = 3;
     Bytes bitPlanes = pcxHeader(2, 1, 8, 2);
     bitPlanes[3] = 1;
     putBytes(bitPlanes, Bytes(800));
@@ -467,7 +630,15 @@ TEST(Pcx, IndexedAndThreePlaneRows) {
                                  {"run past the picture", pastTheEnd},
                                  {"plane rows shorter than the width", shortLines},
                                  {"plane rows one byte short", lineOneShort},
-                                 {"4 bits per pixel", fourBits},
+                                 {"2 bits in 2 planes", withDepth(2, 2)},
+                                 {"4 bits in 2 planes", withDepth(4, 2)},
+                                 {"8 bits in 2 planes", withDepth(8, 2)},
+                                 {"1 bit in 5 planes", withDepth(1, 5)},
+                                 {"1-bit rows shorter than the width", shortBitRows},
+                                 {"no palette marker", noMarker},
+                                 {"uncompressed", uncompressed},
+                                 {"not a ZSoft file", notZsoft},
+                                 {"16 colours of the default palette", defaultPalette},
                                  {"8 bit planes", bitPlanes},
                                  {"no room for the palette", noPalette},
                                  {"size far beyond the data", tinyClaimsHuge},

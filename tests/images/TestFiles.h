@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -77,6 +78,33 @@ inline Bytes pattern(size_t count, unsigned seed = 1) {
 
 inline Bytes pixelsOf(const Image &image) { return Bytes(image.getPixels(), image.getPixels() + image.byteSize()); }
 
+// Our pixels widened to RGBA8, the form comparisons with other decoders use: packed formats unpacked,
+// grey (R8) and grey with alpha (RG8, from luminance files) spread over red, green and blue; empty
+// when they can't be converted.
+inline Bytes asRgba8(Image &image) {
+    if (isPackedFormat(image.getFormat()) && !image.unpackFormat()) return {};
+    const int channels = channelCount(image.getFormat());
+    if (channels > 2) {
+        if (image.getFormat() != PixelFormat::RGBA8 && !image.convertFormat(PixelFormat::RGBA8)) return {};
+        return pixelsOf(image);
+    }
+    if (image.getFormat() != PixelFormat::R8 && image.getFormat() != PixelFormat::RG8) return {};
+    Bytes out;
+    const unsigned char *p = image.getPixels();
+    for (size_t i = 0; i < size_t(image.getWidth()) * image.getHeight(); i++, p += channels)
+        out.insert(out.end(), {p[0], p[0], p[0], channels == 2 ? p[1] : uint8_t(255)});
+    return out;
+}
+
+// The first pixel where two RGBA8 pictures differ by more than `tolerance` in a channel (compared on
+// their bits above `shift`), or -1; 0 when their sizes differ.
+inline long firstDifference(const Bytes &ours, const Bytes &theirs, int tolerance = 0, int shift = 0) {
+    if (ours.size() != theirs.size()) return 0;
+    for (size_t i = 0; i < ours.size(); i++)
+        if (std::abs((ours[i] >> shift) - (theirs[i] >> shift)) > tolerance) return long(i / 4);
+    return -1;
+}
+
 // The 32-byte .qtex header, or 40 bytes for version 2 with its extra data size.
 inline Bytes qtexHeader(unsigned version, const char *formatName, int w, int h, int d, int levels,
                         uint32_t extraBytes = 0) {
@@ -94,5 +122,40 @@ inline Bytes qtexHeader(unsigned version, const char *formatName, int w, int h, 
         put32(b, 0xDEADBEEF);
         put32(b, extraBytes);
     }
+    return b;
+}
+
+// A BMP file with an info header of `infoBytes` bytes (40 and more: the Windows layout, cut or padded
+// with zeros), followed by `afterHeader` (palette or masks) and the pixels; `masks` go into the header
+// after its first 40 bytes, the alpha mask at its place in a 56-byte or longer header. Palettes of
+// indexed pictures are counted as 4-byte entries.
+inline Bytes bmpFile(uint32_t infoBytes, int w, int h, int bits, uint32_t compression, const Bytes &afterHeader,
+                     const Bytes &pixels, uint32_t alphaMask = 0, const Bytes &masks = {}) {
+    Bytes info;
+    put32(info, infoBytes);
+    put32(info, uint32_t(w));
+    put32(info, uint32_t(h));
+    put16(info, 1);
+    put16(info, bits);
+    put32(info, compression);
+    put32(info, uint32_t(pixels.size()));
+    put32(info, 2835);
+    put32(info, 2835);
+    put32(info, bits <= 8 ? uint32_t(afterHeader.size() / 4) : 0);
+    put32(info, 0);
+    putBytes(info, masks);
+    if (infoBytes >= 56) {
+        info.resize(52);
+        put32(info, alphaMask);
+    }
+    info.resize(infoBytes);
+    Bytes b;
+    putText(b, "BM");
+    put32(b, uint32_t(14 + info.size() + afterHeader.size() + pixels.size()));
+    put32(b, 0);
+    put32(b, uint32_t(14 + info.size() + afterHeader.size()));
+    putBytes(b, info);
+    putBytes(b, afterHeader);
+    putBytes(b, pixels);
     return b;
 }

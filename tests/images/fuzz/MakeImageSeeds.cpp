@@ -1,6 +1,6 @@
 // Writes the fuzzer's seed files that ImageMagick can't make: DDS cube maps, volumes and DX10 files from
-// our writer, hand-built DDS files of the layouts the reader converts, and .qtex files, each prefixed
-// with the fuzzer's extension byte.
+// our writer, hand-built DDS files of the layouts the reader converts, .qtex files, and small files in
+// other layouts convert doesn't write. Each is prefixed with the fuzzer's extension byte.
 // Usage: make_image_seeds FOLDER
 #include "images/Image.h"
 #include "tests/images/DdsFiles.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-enum Kind { Qtex = 0, Dds = 1 };
+enum Kind { Qtex = 0, Dds = 1, Hdr = 2, Tga = 3, Bmp = 4 };
 
 void writeSeed(const std::string &folder, const char *name, Kind kind, const Bytes &content) {
     Bytes seed{uint8_t(kind)};
@@ -45,6 +45,27 @@ Bytes qtex(unsigned version, const char *format, int w, int h, int d, int levels
     return b;
 }
 
+// Columns from the right, each from the bottom, with old-style repeats.
+Bytes hdrColumns() {
+    Bytes b;
+    putText(b, "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-X 3 +Y 4\n");
+    for (int column = 0; column < 3; column++) putBytes(b, {9, 8, 7, 130, 1, 1, 1, 2, 5, 6, 7, 131});
+    return b;
+}
+
+// Grey and alpha, rows top to bottom and right to left, run-length coded.
+Bytes tgaGreyAlpha() {
+    Bytes b = {0, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2, 0, 16, 0x38};
+    putBytes(b, {0x82, 40, 200, 0x02, 1, 2, 3, 4, 5, 6});
+    return b;
+}
+
+// 4-bit runs with a move and a literal, and a 16-entry palette.
+Bytes bmpRunLength4() {
+    return bmpFile(40, 7, 4, 4, 2, pattern(64, 7),
+                   {4, 0x12, 0, 3, 0x34, 0x50, 0, 0, 0, 2, 2, 1, 3, 0x77, 0, 0, 0, 7, 0x9A, 0xBC, 0xDE, 0xF0, 0, 1});
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -63,5 +84,8 @@ int main(int argc, char **argv) {
     writeSeed(folder, "extra.qtex", Qtex, qtex(2, "R16F", 2, 2, 0, 2, 6 * 2 * (4 + 1), 6));
     writeSeed(folder, "dxt5.qtex", Qtex, qtex(0, "DXT5", 8, 4, 1, 2, 16 * 3, 0));
     writeSeed(folder, "ati2n.qtex", Qtex, qtex(0, "ATI2N", 4, 4, 1, 1, 16, 0));
+    writeSeed(folder, "columns.hdr", Hdr, hdrColumns());
+    writeSeed(folder, "grey-alpha.tga", Tga, tgaGreyAlpha());
+    writeSeed(folder, "rle4.bmp", Bmp, bmpRunLength4());
     return 0;
 }
