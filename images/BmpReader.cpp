@@ -13,6 +13,7 @@ constexpr size_t FileHeaderBytes = 14;
 constexpr uint32_t Os2HeaderBytes = 12, InfoHeaderBytes = 40, V2HeaderBytes = 52, V3HeaderBytes = 56,
                    V4HeaderBytes = 108, V5HeaderBytes = 124;
 constexpr uint32_t Uncompressed = 0, RunLength8 = 1, RunLength4 = 2, BitFields = 3;
+constexpr size_t MaxPixelsPerRunByte = 4096;
 
 // One channel of a 16- or 32-bit pixel: a run of contiguous bits, widened to 8 bits by repeating them
 // (5 bits abcde give abcdeabc) or cut to its top 8 bits.
@@ -177,6 +178,11 @@ bool Image::readBmp(const char *fileName) {
     const size_t rowBytes = (size_t(width) * size_t(bitCount) + 7) / 8;
     const size_t stride = (rowBytes + 3) & ~size_t(3);
     if (runLength ? storedBytes < 2 : storedBytes < stride * size_t(height - 1) + rowBytes) return fail();
+    // Moves and the end-of-picture code let a few run-length bytes stand for a picture of any size.
+    // Real files spend two bytes on each run of up to 255 pixels and on each row's end, so one that
+    // claims over MaxPixelsPerRunByte pixels for each stored byte (a blank row 8192 pixels wide in
+    // two bytes) is refused rather than expanded to a gigabyte.
+    if (runLength && size_t(width) * size_t(height) / MaxPixelsPerRunByte > storedBytes) return fail();
     unsigned char *indices = nullptr;
     if (runLength) {
         indices = static_cast<unsigned char *>(std::malloc(stride * 8 / size_t(bitCount) * size_t(height)));

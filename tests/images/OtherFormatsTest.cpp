@@ -529,6 +529,7 @@ TEST(Bmp, PaddedRowsPalettesAndRefusals) {
                                  {"move past the picture", bmpFile(40, 2, 2, 8, 1, twoColours, {0, 2, 0, 3, 0, 1})},
                                  {"run below the picture", bmpFile(40, 2, 1, 8, 1, twoColours, {0, 0, 1, 1, 0, 1})},
                                  {"runs stored top to bottom", bmpFile(40, 2, -2, 8, 1, twoColours, {0, 1})},
+                                 {"a picture of 64 million pixels in two bytes", bmpFile(40, 8192, 8192, 8, 1, twoColours, {0, 1})},
                                  {"8-bit runs of 4-bit pixels", bmpFile(40, 2, 2, 4, 1, twoColours, {0, 1})},
                                  {"4-bit runs of 8-bit pixels", bmpFile(40, 2, 2, 8, 2, twoColours, {0, 1})},
                                  {"bit fields of 24-bit pixels", withMasks(24, 0xFF0000, 0xFF00, 0xFF)},
