@@ -41,9 +41,11 @@ PixelFormat colourFormat(int bits) { return bits == 15 || bits == 24 ? PixelForm
 void decodeColour(const unsigned char *in, int bits, bool alphaBit, unsigned char *out) {
     if (bits == 15 || bits == 16) {
         const int w = readLE16(in);
-        out[0] = uint8_t(((w >> 10) & 31) * 8);
-        out[1] = uint8_t(((w >> 5) & 31) * 8);
-        out[2] = uint8_t((w & 31) * 8);
+        // A 5-bit channel's bits repeated below it, so 31 is full intensity as in every other reader.
+        auto widen = [](int five) { return uint8_t(five << 3 | five >> 2); };
+        out[0] = widen((w >> 10) & 31);
+        out[1] = widen((w >> 5) & 31);
+        out[2] = widen(w & 31);
         if (bits == 16) out[3] = !alphaBit || (w & 0x8000) ? 255 : 0;
     } else {
         out[0] = in[2], out[1] = in[1], out[2] = in[0];

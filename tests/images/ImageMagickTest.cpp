@@ -122,18 +122,19 @@ TEST_P(ImageMagickFiles, OurPixelsEqualImageMagicksDecoding) {
     EXPECT_EQ(image.getHeight(), Height);
     EXPECT_EQ(image.getFormat(), v.format);
     Bytes ours;
-    int shift = 0;
+    int tolerance = 0;
     switch (v.compare) {
         case Compare::Exact: ours = asRgba8(image); break;
-        case Compare::FiveBitChannels: ours = asRgba8(image), shift = 3; break;  // 5 stored bits a channel
+        // Widening 5 bits to 8 by repeating them and by scaling with rounding differ by one at most.
+        case Compare::FiveBitChannels: ours = asRgba8(image), tolerance = 1; break;
         case Compare::Blocks: ours = decodeBlocks(image); break;
     }
-    const long at = firstDifference(ours, theirs, 0, shift);
+    const long at = firstDifference(ours, theirs, tolerance);
     EXPECT_EQ(at, -1) << "first different pixel (" << at % Width << ", " << at / Width << ")";
 }
 
-// Targa's "16-bit" files store 5 bits a channel: compared on those bits, where ImageMagick scales
-// them to 255 and our reader multiplies by 8.
+// Targa's "16-bit" files store 5 bits a channel, which ImageMagick scales to 255 with rounding and our
+// reader widens by repeating their bits.
 const Variant variants[] = {
     {"grey.tga", "-type Grayscale", false, PixelFormat::R8, Compare::Exact},
     {"grey-rle.tga", "-type Grayscale -compress RLE", false, PixelFormat::R8, Compare::Exact},

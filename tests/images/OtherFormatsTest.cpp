@@ -351,7 +351,7 @@ TEST(Tga, RowsPixelDepthsAndColourMaps) {
     put16(words, (1 << 5) | 2);
     ASSERT_TRUE(readNamed(image, "words.tga", words));
     EXPECT_EQ(image.getFormat(), PixelFormat::RGBA8);
-    EXPECT_EQ(pixelsOf(image), (Bytes{248, 0, 0, 255, 0, 8, 16, 0}));
+    EXPECT_EQ(pixelsOf(image), (Bytes{255, 0, 0, 255, 0, 8, 16, 0}));
     words[17] = 0;
     ASSERT_TRUE(readNamed(image, "opaque.tga", words));
     EXPECT_EQ(pixelsOf(image)[7], 255);
@@ -377,11 +377,11 @@ TEST(Tga, RowsPixelDepthsAndColourMaps) {
     putBytes(wordMap, {1, 0});
     ASSERT_TRUE(readNamed(image, "wordmap.tga", wordMap));
     EXPECT_EQ(image.getFormat(), PixelFormat::RGBA8);
-    EXPECT_EQ(pixelsOf(image), (Bytes{0, 8, 16, 0, 248, 0, 0, 255}));
+    EXPECT_EQ(pixelsOf(image), (Bytes{0, 8, 16, 0, 255, 0, 0, 255}));
     wordMap[7] = 15, wordMap[17] = 0;
     ASSERT_TRUE(readNamed(image, "map15.tga", wordMap));
     EXPECT_EQ(image.getFormat(), PixelFormat::RGB8);
-    EXPECT_EQ(pixelsOf(image), (Bytes{0, 8, 16, 248, 0, 0}));
+    EXPECT_EQ(pixelsOf(image), (Bytes{0, 8, 16, 255, 0, 0}));
 
     // The longest packet, a run of 128.
     Bytes longRun = tgaHeader(0, 0, 11, 0, 0, 16, 8, 8);
