@@ -1,5 +1,6 @@
 // Splits an OBJ polygon face into triangles that cover it once: a fan around the first corner when
-// the polygon is convex, ear clipping in the polygon's plane when it is concave.
+// the polygon is convex, ear clipping when it is concave, both judged in the axis plane that the
+// polygon's Newell normal faces most.
 #pragma once
 
 #include "math/Array.h"
@@ -10,7 +11,7 @@ public:
     // The count - 2 triangles of the polygon through points[0], ..., points[count - 1] (count >= 3),
     // as three corner numbers each, wound like the polygon; valid until the next call. A polygon that
     // has no ear left to clip, such as a self-intersecting one, has its remaining corners fanned
-    // around the first of them.
+    // around the lowest-numbered of them.
     const Array<unsigned> &triangulate(const vec3 *points, unsigned count);
 
 private:
