@@ -44,6 +44,9 @@ public:
         count--;
     }
 
+    // Empties the array but keeps its storage for the next use.
+    void clear() { count = 0; }
+
     void release() {
         std::free(items);
         items = nullptr;

@@ -18,6 +18,10 @@ public:
     bool findOrAdd(const uint32_t *key, uint32_t &index);
 
     unsigned getCount() const { return count; }
+    // The key that got the number (below getCount()), as the table holds it.
+    const uint32_t *keyOf(uint32_t number) const {
+        return storage + tableSize + uint64_t(number) * (HeaderWords + keyLength) + HeaderWords;
+    }
 
     // The key's bucket is hashKey % tableSize: a multiply-add per word, h := (h + word) * 2049, with
     // 32-bit wrap-around.

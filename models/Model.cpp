@@ -20,11 +20,14 @@ uint32_t spreadBits(uint32_t x) {
     return x;
 }
 
+// The hashes that number values and vertices get a bucket for every key they may hold. Fewer would
+// do for models whose corners share vertices, but after addFaceFrames nearly every corner is a
+// vertex of its own, and chains several entries long cost a cache miss per entry at every corner.
+bool numberingFits(unsigned keyLength, unsigned keyCount) { return IndexHash::fits(keyLength, keyCount, keyCount); }
+
 // Whether the hash that dedupStream numbers the values with, a key of components + 1 words per
 // value, fits in its 32-bit offsets.
-bool dedupHashFits(const VertexStream &stream) {
-    return IndexHash::fits(stream.componentCount + 1, stream.valueCount / 8, stream.valueCount);
-}
+bool dedupHashFits(const VertexStream &stream) { return numberingFits(stream.componentCount + 1, stream.valueCount); }
 
 const char *const TooLargeToMerge = "The model is too large to merge its vertices";
 
@@ -82,7 +85,7 @@ bool Model::dedupStream(unsigned streamNumber) {
 
     // A value's key is its components' bits, with both zeros as one, plus a last word that makes every
     // value holding a NaN a key of its own, since NaN equals nothing.
-    IndexHash hash(components + 1, stream.valueCount / 8, stream.valueCount);
+    IndexHash hash(components + 1, stream.valueCount, stream.valueCount);
     uint32_t *key = allocateArray<uint32_t>(components + 1);
     uint32_t *remap = allocateArray<uint32_t>(stream.valueCount);
     for (unsigned i = 0; i < stream.valueCount; i++) {
@@ -118,7 +121,7 @@ unsigned Model::unifyVertices(const unsigned *streamNumbers, unsigned streamCoun
         if (streamNumbers[j] >= streams.getCount()) return 0;
     }
     // Everything is checked before the first stream is deduplicated, so a refusal changes nothing.
-    bool fits = IndexHash::fits(streamCount, indexCount / 8, indexCount);
+    bool fits = numberingFits(streamCount, indexCount);
     for (unsigned j = 0; j < streamCount; j++) fits = fits && dedupHashFits(streams[streamNumbers[j]]);
     if (!fits) {
         showError(TooLargeToMerge);
@@ -127,41 +130,37 @@ unsigned Model::unifyVertices(const unsigned *streamNumbers, unsigned streamCoun
     const unsigned vertexSize = componentTotal(streamNumbers, streamCount);
     for (unsigned j = 0; j < streamCount; j++) dedupStream(streamNumbers[j]);
 
-    if (separate) {
-        for (unsigned j = 0; j < streamCount; j++) {
-            outputs[j] = allocateArray<float>(size_t(indexCount) * streams[streamNumbers[j]].componentCount);
-        }
-    } else {
-        outputs[0] = allocateArray<float>(size_t(indexCount) * vertexSize);
-    }
     uint32_t *corners = allocateArray<uint32_t>(indexCount);
-
-    IndexHash hash(streamCount, indexCount / 8, indexCount);
+    IndexHash hash(streamCount, indexCount, indexCount);
     uint32_t *key = allocateArray<uint32_t>(streamCount);
     for (unsigned c = 0; c < indexCount; c++) {
         for (unsigned j = 0; j < streamCount; j++) key[j] = streams[streamNumbers[j]].indices[c];
-        uint32_t vertex;
-        if (!hash.findOrAdd(key, vertex)) {
-            float *out = separate ? nullptr : outputs[0] + size_t(vertex) * vertexSize;
-            for (unsigned j = 0; j < streamCount; j++) {
-                const VertexStream &stream = streams[streamNumbers[j]];
-                const unsigned components = stream.componentCount;
-                if (separate) out = outputs[j] + size_t(vertex) * components;
-                std::memcpy(out, stream.values + size_t(key[j]) * components, components * sizeof(float));
-                out += components;
-            }
-        }
-        corners[c] = vertex;
+        hash.findOrAdd(key, corners[c]);
     }
     std::free(key);
 
+    // The vertices are written once all are numbered, from the keys the hash keeps in vertex order:
+    // the outputs get exactly their size, and writing them doesn't push the buckets out of the cache
+    // between lookups.
     const unsigned vertexCount = hash.getCount();
     if (separate) {
         for (unsigned j = 0; j < streamCount; j++) {
-            outputs[j] = resizeArray(outputs[j], size_t(vertexCount) * streams[streamNumbers[j]].componentCount);
+            outputs[j] = allocateArray<float>(size_t(vertexCount) * streams[streamNumbers[j]].componentCount);
         }
     } else {
-        outputs[0] = resizeArray(outputs[0], size_t(vertexCount) * vertexSize);
+        outputs[0] = allocateArray<float>(size_t(vertexCount) * vertexSize);
+    }
+    float *out = separate ? nullptr : outputs[0];
+    for (unsigned v = 0; v < vertexCount; v++) {
+        const uint32_t *vertexKey = hash.keyOf(v);
+        for (unsigned j = 0; j < streamCount; j++) {
+            const VertexStream &stream = streams[streamNumbers[j]];
+            const unsigned components = stream.componentCount;
+            if (separate) out = outputs[j] + size_t(v) * components;
+            const float *value = stream.values + size_t(vertexKey[j]) * components;
+            for (unsigned k = 0; k < components; k++) out[k] = value[k];
+            out += components;
+        }
     }
     *indices = corners;
     return vertexCount;

@@ -1,8 +1,10 @@
 #include "ObjReader.h"
 
 #include "math/Array.h"
+#include "math/Vector.h"
 #include "models/ArrayMemory.h"
 #include "models/Model.h"
+#include "models/PolygonTriangulator.h"
 #include "platform/MessageBox.h"
 #include "models/TextBuffer.h"
 #include "models/TextScanner.h"
@@ -76,6 +78,11 @@ private:
     Array<uint32_t> positionIndices;
     Array<uint32_t> texcoordIndices;
     Array<uint32_t> normalIndices;
+
+    // The face being read, kept for the next face's use.
+    Array<Corner> faceCorners;
+    Array<vec3> facePoints;
+    PolygonTriangulator triangulator;
 
     Array<char> nameCharacters;
     Array<MaterialName> materials;
@@ -285,15 +292,24 @@ void ObjParser::addTriangle(const Corner &a, const Corner &b, const Corner &c) {
 }
 
 bool ObjParser::readFace() {
-    // A fan around the first corner: corners 0 1 2 3 4 give (0 1 2), (0 2 3), (0 3 4). A face of
-    // fewer than three corners draws nothing and is dropped.
-    Corner first{}, previous{}, corner{};
-    unsigned k = 0;
-    for (; scanner.skipBlanksOnLine(); k++) {
+    // A convex face is fanned around its first corner: corners 0 1 2 3 4 give (0 1 2), (0 2 3),
+    // (0 3 4); a concave one is clipped into ears. A face of fewer than three corners draws nothing
+    // and is dropped.
+    faceCorners.clear();
+    Corner corner;
+    while (scanner.skipBlanksOnLine()) {
         if (!readCorner(corner)) return false;
-        if (k == 0) first = corner;
-        if (k >= 2) addTriangle(first, previous, corner);
-        previous = corner;
+        faceCorners.add(corner);
+    }
+    if (faceCorners.getCount() < 3) return true;
+    facePoints.clear();
+    for (const Corner &c : faceCorners) {
+        const float *p = positions[c.position].v;
+        facePoints.add(vec3(p[0], p[1], p[2]));
+    }
+    const Array<unsigned> &triangles = triangulator.triangulate(facePoints.data(), facePoints.getCount());
+    for (unsigned t = 0; t < triangles.getCount(); t += 3) {
+        addTriangle(faceCorners[triangles[t]], faceCorners[triangles[t + 1]], faceCorners[triangles[t + 2]]);
     }
     return true;
 }

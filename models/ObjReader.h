@@ -1,7 +1,7 @@
 // Reads a Wavefront OBJ file into a Model: positions, texture coordinates, normals, polygon faces
-// (fanned into triangles) and material switches (one draw batch per material, in order of first
-// use). Tangents and binormals come from comment lines of our own, "#_#tangent x y z" and
-// "#_#binormal x y z", one per texture coordinate.
+// (split into triangles, a convex one as a fan) and material switches (one draw batch per material,
+// in order of first use). Tangents and binormals come from comment lines of our own,
+// "#_#tangent x y z" and "#_#binormal x y z", one per texture coordinate.
 #pragma once
 
 class Model;

@@ -241,9 +241,12 @@ bool TextScanner::tokenIsIgnoringCase(const char *word) const {
 }
 
 unsigned TextScanner::lineNumber() const {
+    // Breaks are paired as skipLine takes them: two different break characters are one break.
     unsigned line = 1;
     for (size_t i = 0; i < cursor && i < length; i++) {
-        if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n')) line++;
+        if (classOf(text[i]) != Break) continue;
+        line++;
+        if (classOf(text[i + 1]) == Break && text[i + 1] != text[i]) i++;
     }
     return line;
 }

@@ -43,7 +43,7 @@ public:
     size_t tokenLength() const { return cursor - tokenStart; }
     bool tokenIs(const char *word) const;
     bool tokenIsIgnoringCase(const char *word) const;
-    // 1 for the first line; counts LF, CR LF and lone CR breaks up to the cursor.
+    // 1 for the first line; counts the breaks up to the cursor, each LF, CR, CR LF or LF CR once.
     unsigned lineNumber() const;
 
 private:

@@ -1,5 +1,5 @@
 // readObj's throughput next to tinyobjloader's on the same 50 MB file, written when the benchmark
-// starts, and the unification that makes a model drawable.
+// starts, and the unification that makes a model drawable, with and without face frames.
 #include "models/Model.h"
 #include "models/ObjReader.h"
 #include "tests/models/ObjGenerator.h"
@@ -9,21 +9,22 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The generated files, in a folder of their own that goes when the program ends.
+// A generated grid file, in a folder of its own that goes when the program ends.
 class BenchFiles {
 public:
-    BenchFiles() {
+    BenchFiles(unsigned columns, unsigned rows) {
         char pattern[] = "/tmp/qv_bench_obj_XXXXXX";
         if (mkdtemp(pattern)) folder = pattern;
         objPath = folder + "/grid.obj";
         mtlPath = folder + "/grid.mtl";
-        // About 50 MB: 690 x 690 grid cells with their points, texture coordinates and faces.
-        const std::string obj = objgen::generateObj(690, 690);
+        const std::string obj = objgen::generateObj(columns, rows);
         objBytes = obj.size();
         write(objPath, obj);
         write(mtlPath, objgen::materialLibrary());
@@ -46,8 +47,15 @@ private:
     }
 };
 
+// About 50 MB: 690 x 690 grid cells with their points, texture coordinates and faces.
 const BenchFiles &benchFiles() {
-    static BenchFiles files;
+    static BenchFiles files(690, 690);
+    return files;
+}
+
+// 178 x 178 cells of six corners each: 190 104 corners.
+const BenchFiles &faceFrameFiles() {
+    static BenchFiles files(178, 178);
     return files;
 }
 
@@ -95,6 +103,20 @@ T *copyOf(const T *items, size_t count) {
     return copy;
 }
 
+void copyModel(const Model &source, Model &model) {
+    model.setIndexCount(source.getIndexCount());
+    for (unsigned s = 0; s < source.getStreamCount(); s++) {
+        const VertexStream &stream = source.getStream(s);
+        model.appendStream(copyOf(stream.values, size_t(stream.valueCount) * stream.componentCount),
+                           copyOf(stream.indices, source.getIndexCount()), stream.valueCount, stream.componentCount,
+                           stream.type);
+    }
+    for (unsigned b = 0; b < source.getBatchCount(); b++) {
+        const DrawBatch &batch = source.getBatch(b);
+        model.appendBatch(batch.firstIndex, batch.indexCount, 0, 0);
+    }
+}
+
 // Unifying all streams of the read file (positions, texture coordinates, normals), deduplication
 // included; the items are the corners unified.
 void UnifyForDrawing(benchmark::State &state) {
@@ -105,17 +127,7 @@ void UnifyForDrawing(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         Model model;
-        model.setIndexCount(source.getIndexCount());
-        for (unsigned s = 0; s < source.getStreamCount(); s++) {
-            const VertexStream &stream = source.getStream(s);
-            model.appendStream(copyOf(stream.values, size_t(stream.valueCount) * stream.componentCount),
-                               copyOf(stream.indices, source.getIndexCount()), stream.valueCount,
-                               stream.componentCount, stream.type);
-        }
-        for (unsigned b = 0; b < source.getBatchCount(); b++) {
-            const DrawBatch &batch = source.getBatch(b);
-            model.appendBatch(batch.firstIndex, batch.indexCount, 0, 0);
-        }
+        copyModel(source, model);
         state.ResumeTiming();
         vertexCount = model.createRenderResources(device);
     }
@@ -123,5 +135,31 @@ void UnifyForDrawing(benchmark::State &state) {
     state.counters["unified vertices"] = vertexCount;
 }
 BENCHMARK(UnifyForDrawing)->Unit(benchmark::kMillisecond);
+
+// Unifying all streams once addFaceFrames has added its three per-triangle streams, which make
+// nearly every corner a vertex of its own; the items are the corners unified.
+void UnifyAfterFaceFrames(benchmark::State &state) {
+    Model source;
+    if (!readObj(source, faceFrameFiles().objPath.c_str())) state.SkipWithError("readObj failed");
+    unsigned vertexCount = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Model model;
+        copyModel(source, model);
+        if (!model.addFaceFrames()) state.SkipWithError("addFaceFrames failed");
+        std::vector<unsigned> everyStream(model.getStreamCount());
+        for (unsigned s = 0; s < everyStream.size(); s++) everyStream[s] = s;
+        state.ResumeTiming();
+        float *vertices = nullptr;
+        uint32_t *corners = nullptr;
+        vertexCount = model.unifyVertices(everyStream.data(), unsigned(everyStream.size()), &vertices, &corners, false);
+        std::free(vertices);
+        std::free(corners);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * source.getIndexCount());
+    state.counters["corners"] = source.getIndexCount();
+    state.counters["unified vertices"] = vertexCount;
+}
+BENCHMARK(UnifyAfterFaceFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -18,7 +18,8 @@ TEST(IndexHash, OrderedPairsAreDistinctKeys) {
 }
 
 TEST(IndexHash, EveryKeyIsFoundAgainWhateverTheBucketCount) {
-    // One bucket puts every key in one chain; 0 buckets is taken as one.
+    // One bucket puts every key in one chain; 0 buckets is taken as one. keyOf gives each number's
+    // key back.
     for (unsigned tableSize : {0u, 1u, 3u, 16u, 1024u}) {
         for (unsigned keyLength : {1u, 2u, 3u}) {
             const unsigned keys = 500;
@@ -37,6 +38,7 @@ TEST(IndexHash, EveryKeyIsFoundAgainWhateverTheBucketCount) {
                 makeKey(k);
                 ASSERT_TRUE(hash.findOrAdd(key.data(), index)) << tableSize << " buckets, key " << k;
                 ASSERT_EQ(index, k);
+                ASSERT_EQ(std::vector<uint32_t>(hash.keyOf(k), hash.keyOf(k) + keyLength), key);
             }
             EXPECT_EQ(hash.getCount(), keys);
         }

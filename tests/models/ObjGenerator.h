@@ -39,9 +39,12 @@ inline std::string generateObj(unsigned columns, unsigned rows, const char *line
     const unsigned pointsPerRow = columns + 1;
     auto writeGridRow = [&](unsigned y) {
         for (unsigned x = 0; x <= columns; x++) {
-            // Every fifth point sits a hair off the plane, so that its height has an exponent.
-            const double height = x % 5 == 0 ? 3e-5 * std::sin(0.7 * x + 0.3 * y) : std::sin(0.05 * x) * std::cos(0.07 * y);
-            appendLine(out, lineBreak, "v %.7g %.7g %.7g", x * 0.125 - 40.0, height * 8.0, y * -0.25 + 1.0);
+            // A gentle wave, so that every face stays close to the ground plane and convex seen from
+            // above, as the reader's fan needs; every fifth point sits a hair off the ground plane, so
+            // that its height has an exponent.
+            const double height =
+                x % 5 == 0 ? 3e-5 * std::sin(0.7 * x + 0.3 * y) : 0.02 * std::sin(0.05 * x) * std::cos(0.07 * y);
+            appendLine(out, lineBreak, "v %.7g %.7g %.7g", x * 0.125 - 40.0, height, y * -0.25 + 1.0);
             appendLine(out, lineBreak, "vt %.6g %.6g", x / double(columns), 1.0 - y / double(rows));
         }
         const double slope = std::cos(0.07 * y);

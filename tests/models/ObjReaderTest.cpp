@@ -210,6 +210,7 @@ TEST(ObjReader, BadFacesRejectTheFileNamingTheLine) {
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99999999999999999999\n", "outside the data read so far on line 4"},
         {"v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nf 1 2 3x\r\n", "unreadable face corner on line 4"},
         {"v 0 0 0\rv 1 0 0\rv 0 1 0\rf a b c\r", "unreadable face corner on line 4"},
+        {"v 0 0 0\n\rv 1 0 0\n\rv 0 1 0\n\rf 1 2 3x\n\r", "unreadable face corner on line 4"},
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/ 2 3\n", "unreadable face corner on line 4"},
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf - 2 3\n", "unreadable face corner on line 4"},
         {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3 f 1 2 3\n", "unreadable face corner on line 4"},

@@ -60,3 +60,27 @@ TEST(TextScanner, SkipLineTakesOneBreakOfAnyConvention) {
         EXPECT_TRUE(scanner.tokenIs("c"));
     }
 }
+
+TEST(TextScanner, LineNumberCountsEveryBreakOnce) {
+    // Each token's line; a pair of different break characters is one break, a pair of equal ones two.
+    const struct {
+        const char *text;
+        std::vector<unsigned> lines;
+    } cases[] = {
+        {"a\nb\nc", {1, 2, 3}},
+        {"a\r\nb\r\nc", {1, 2, 3}},
+        {"a\rb\rc", {1, 2, 3}},
+        {"a\n\rb\n\rc", {1, 2, 3}},
+        {"a\n\nb\r\rc", {1, 3, 5}},
+        {"a\r\n\r\nb\n\r\n\rc", {1, 3, 5}},
+        {"a\r\n\nb\n\r\rc", {1, 3, 5}},
+        {"\n\ra", {2}},
+    };
+    for (const auto &c : cases) {
+        TextScanner scanner;
+        scanner.setText(c.text);
+        std::vector<unsigned> lines;
+        while (scanner.nextToken()) lines.push_back(scanner.lineNumber());
+        EXPECT_EQ(lines, c.lines) << testing::PrintToString(std::string(c.text));
+    }
+}
