@@ -1,6 +1,7 @@
 #include "device/RegisterBuffer.h"
 
 #include "device/ShaderLayout.h"
+#include "device/SpirvInstructions.h"
 
 #include <map>
 #include <set>
@@ -8,14 +9,10 @@
 namespace {
 
 constexpr uint32_t RegisterBytes = 16;
-constexpr uint32_t HeaderWords = 5;
 
 uint32_t alignToRegister(uint32_t bytes) { return (bytes + RegisterBytes - 1) & ~(RegisterBytes - 1); }
 
-struct Instruction {
-    spv::Op op;
-    std::vector<uint32_t> words;  // the whole instruction, the opcode word first
-};
+using Instruction = SpirvInstruction;
 
 // A byte offset into the buffer: a constant part plus index ids (uints) times their strides.
 struct Address {
@@ -41,8 +38,7 @@ private:
     const Instruction &definition(uint32_t id) const { return instructions[definitions.at(id)]; }
     uint32_t fresh() { return bound++; }
     void emit(std::vector<Instruction> &into, spv::Op op, std::vector<uint32_t> operands) {
-        operands.insert(operands.begin(), uint32_t(op) | uint32_t(operands.size() + 1) << 16);
-        into.push_back(Instruction{op, std::move(operands)});
+        into.push_back(spirvInstruction(op, std::move(operands)));
     }
     uint32_t emitValue(spv::Op op, uint32_t type, std::vector<uint32_t> operands, uint32_t result = 0) {
         if (!result) result = fresh();
@@ -278,19 +274,15 @@ uint32_t Rewriter::loadValue(uint32_t typeId, const Address &address, bool rowMa
 }
 
 bool Rewriter::run(uint32_t variableId, uint32_t registerCount, uint32_t *blockTypeId, std::string &error) {
-    if (spirv.size() < HeaderWords) return false;
+    if (!parseSpirv(spirv, instructions)) {
+        error = "malformed SPIR-V";
+        return false;
+    }
     bound = spirv[3];
     variable = variableId;
     size_t lastAnnotation = 0, firstFunction = 0, variableIndex = 0;
-    for (size_t at = HeaderWords; at < spirv.size();) {
-        uint32_t count = spirv[at] >> 16;
-        if (count == 0 || at + count > spirv.size()) {
-            error = "malformed SPIR-V";
-            return false;
-        }
-        Instruction instruction{spv::Op(spirv[at] & 0xffff), std::vector<uint32_t>(spirv.begin() + at, spirv.begin() + at + count)};
-        at += count;
-        size_t index = instructions.size();
+    for (size_t index = 0; index < instructions.size(); index++) {
+        const Instruction &instruction = instructions[index];
         spv::Op op = instruction.op;
         if (op == spv::OpFunction && !firstFunction) firstFunction = index;
         if (op == spv::OpDecorate || op == spv::OpMemberDecorate || op == spv::OpDecorateStringGOOGLE ||
@@ -301,7 +293,6 @@ bool Rewriter::run(uint32_t variableId, uint32_t registerCount, uint32_t *blockT
         if (isTypeDeclaration(op)) definitions[instruction.words[1]] = index;
         else if (firstFunction ? hasResultType(op) : isGlobalValue(op)) definitions[instruction.words[2]] = index;
         if (op == spv::OpVariable && instruction.words[2] == variableId) variableIndex = index;
-        instructions.push_back(std::move(instruction));
     }
     if (!firstFunction || !variableIndex) {
         error = "constant buffer variable not found";
@@ -347,22 +338,16 @@ bool Rewriter::run(uint32_t variableId, uint32_t registerCount, uint32_t *blockT
         body.push_back(instruction);
     }
 
-    std::vector<uint32_t> rewritten(spirv.begin(), spirv.begin() + HeaderWords);
-    auto append = [&](const Instruction &instruction) {
-        rewritten.insert(rewritten.end(), instruction.words.begin(), instruction.words.end());
-    };
+    std::vector<Instruction> rewritten;
     for (size_t index = 0; index < firstFunction; index++) {
-        if (index != variableIndex) append(instructions[index]);
-        if (index == lastAnnotation)
-            for (const Instruction &added : addedAnnotations) append(added);
+        if (index != variableIndex) rewritten.push_back(instructions[index]);
+        if (index == lastAnnotation) rewritten.insert(rewritten.end(), addedAnnotations.begin(), addedAnnotations.end());
     }
-    for (const Instruction &added : addedGlobals) append(added);
-    Instruction moved = instructions[variableIndex];
-    moved.words[1] = blockPointerType;
-    append(moved);
-    for (const Instruction &instruction : body) append(instruction);
-    rewritten[3] = bound;
-    spirv = std::move(rewritten);
+    rewritten.insert(rewritten.end(), addedGlobals.begin(), addedGlobals.end());
+    rewritten.push_back(instructions[variableIndex]);
+    rewritten.back().words[1] = blockPointerType;
+    rewritten.insert(rewritten.end(), body.begin(), body.end());
+    spirv = assembleSpirv(spirv, bound, rewritten);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "device/ShaderCompiler.h"
 
+#include "device/SemanticElements.h"
 #include "device/ShaderLayout.h"
 
 #include <glslang/Include/intermediate.h>
@@ -264,7 +265,8 @@ Result compileShader(const char *source, size_t length, const char *fileName, co
     spv::SpvBuildLogger logger;
     glslang::GlslangToSpv(*program.getIntermediate(language), compiled->spirv, &logger, &options);
     std::string error;
-    if (compiled->spirv.empty() || !describe(*compiled, declaredResources(shader), error)) {
+    if (compiled->spirv.empty() || !splitSemanticArrays(compiled->spirv, error) ||
+        !describe(*compiled, declaredResources(shader), error)) {
         compiled->release();
         return fail(std::string(name) + ": " + (error.empty() ? logger.getAllMessages() : error));
     }

@@ -3,6 +3,8 @@
 
 #include "device/ShaderReflection.h"
 
+#include <set>
+
 namespace {
 
 const char *const texturedHeader =
@@ -193,6 +195,34 @@ TEST_F(ShaderCompilerTest, PackOffsetsPlaceMembersAndOverlapsAreRefused) {
     }
 }
 
+TEST_F(ShaderCompilerTest, EveryElementOfASemanticArrayHasItsOwnSemanticIndex) {
+    auto semantics = [&](ShaderCode *code, bool inputs) {
+        ShaderReflection *reflection = keep(reflect(code));
+        ShaderDesc desc;
+        reflection->getDesc(desc);
+        std::set<std::string> found;
+        for (uint32_t i = 0; i < (inputs ? desc.inputParameters : desc.outputParameters); i++) {
+            SignatureParameterDesc parameter;
+            EXPECT_EQ(inputs ? reflection->getInputParameterDesc(i, parameter) : reflection->getOutputParameterDesc(i, parameter), Result::Ok);
+            found.insert(parameter.semanticName + std::to_string(parameter.semanticIndex));
+        }
+        return found;
+    };
+    // Arrays in a struct and array parameters, in and out.
+    ShaderCode *vertex = compile("struct VsOut { float4 p : SV_Position; float4 m[2] : TEXCOORD0; float3 n : NORMAL; };"
+                                 "VsOut main(float4 q[2] : TEXCOORD3, out float4 c[2] : COLOR1) {"
+                                 " VsOut o; o.p = q[0]; o.m[0] = q[1]; o.m[1] = 1; o.n = 2; c[0] = 3; c[1] = q[0]; return o; }",
+                                 "vs_4_0");
+    ASSERT_TRUE(vertex);
+    EXPECT_EQ(semantics(vertex, true), (std::set<std::string>{"TEXCOORD3", "TEXCOORD4"}));
+    EXPECT_EQ(semantics(vertex, false), (std::set<std::string>{"SV_POSITION0", "TEXCOORD0", "TEXCOORD1", "NORMAL0", "COLOR1", "COLOR2"}));
+    ShaderCode *pixel = compile("struct PsIn { float4 p : SV_Position; float4 m[2] : TEXCOORD0; };"
+                                "float4 main(PsIn In, float2 q[2] : TEXCOORD5) : SV_Target { return In.p + In.m[0] + In.m[1] + q[0].x + q[1].y; }",
+                                "ps_4_0");
+    ASSERT_TRUE(pixel);
+    EXPECT_EQ(semantics(pixel, true), (std::set<std::string>{"SV_POSITION0", "TEXCOORD0", "TEXCOORD1", "TEXCOORD5", "TEXCOORD6"}));
+}
+
 class ShaderPixelTest : public DeviceTest {
 protected:
     // Every 32-bit word of the buffer holds 0x40000000 plus its index (a normal float, near 2), and
@@ -316,6 +346,27 @@ TEST_F(ShaderPixelTest, BuffersOfMixedBaseTypesReadTheBytesAtDirect3DOffsets) {
          {2, 4, 12, 17}},
     };
     for (const Case &c : cases) EXPECT_EQ(drawWordIndices(c.globals, c.read), c.expected) << c.globals;
+}
+
+TEST_F(ShaderPixelTest, SemanticArraysLinkWhicheverShadersWereCreatedBefore) {
+    // The two other pixel stages meet TEXCOORD1 and TEXCOORD0 in opposite orders; each element of the
+    // pair's arrays must still find its own semantic.
+    const char *others[] = {"float4 main(float4 a : TEXCOORD1) : SV_Target { return a; }",
+                            "float4 main(float4 b : COLOR0, float4 a : TEXCOORD0) : SV_Target { return a + b; }"};
+    for (int order = 0; order < 2; order++) {
+        if (order) {
+            TearDown();
+            SetUp();
+        }
+        for (int i = 0; i < 2; i++) ASSERT_TRUE(pixelShader(others[order ? 1 - i : i]));
+        std::vector<float> pixel = drawPixel(
+            "struct PsIn { float4 p : SV_Position; float c : COLOR0; float2 t[2] : TEXCOORD0; };"
+            "float4 main(PsIn In) : SV_Target { return float4(In.t[1], In.t[0].y, In.c); }",
+            {}, {},
+            "void main(float2 p : Position, out float4 position : SV_Position, out float2 m[2] : TEXCOORD0, out float c : COLOR0) {"
+            " position = float4(p, 0.5, 1); m[0] = float2(0.125, 0.25); m[1] = float2(0.375, 0.5); c = 0.75; }");
+        EXPECT_EQ(pixel, (std::vector<float>{0.375f, 0.5f, 0.25f, 0.75f})) << "order " << order;
+    }
 }
 
 }  // namespace
