@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -85,6 +86,7 @@ private:
         return known ? constant->words[3] : 0;
     }
     uint32_t findOrAddType(spv::Op op, const std::vector<uint32_t> &operands);
+    uint32_t uintConstant(uint32_t value);
     uint32_t arrayLength(uint32_t arrayType) const { return definition(definition(arrayType)->words[3])->words[3]; }
     bool rewriteUse(const SpirvInstruction &instruction, std::vector<SpirvInstruction> &body, std::string &error);
 
@@ -92,8 +94,20 @@ private:
     std::vector<SpirvInstruction> instructions, addedGlobals;
     std::map<uint32_t, size_t> definitions;
     std::map<uint32_t, Split> splits;
+    std::set<uint32_t> retyped;  // variables declared again with their right type
     uint32_t bound = 0;
 };
+
+uint32_t Splitter::uintConstant(uint32_t value) {
+    uint32_t uintType = findOrAddType(spv::OpTypeInt, {32, 0});
+    for (const std::vector<SpirvInstruction> *list : {&instructions, &addedGlobals})
+        for (const SpirvInstruction &instruction : *list)
+            if (instruction.op == spv::OpConstant && instruction.words[1] == uintType && instruction.words[3] == value)
+                return instruction.words[2];
+    uint32_t id = fresh();
+    addedGlobals.push_back(spirvInstruction(spv::OpConstant, {uintType, id, value}));
+    return id;
+}
 
 uint32_t Splitter::findOrAddType(spv::Op op, const std::vector<uint32_t> &operands) {
     for (const std::vector<SpirvInstruction> *list : {&instructions, &addedGlobals})
@@ -163,6 +177,10 @@ bool Splitter::rewriteUse(const SpirvInstruction &instruction, std::vector<Spirv
         }
         return true;
     }
+    if (instruction.op == spv::OpLoad && retyped.count(words[3])) {
+        error = "an array in a geometry stage's input struct is read whole";
+        return false;
+    }
     for (size_t i = 1; i < words.size(); i++)
         if ((instruction.op == spv::OpFunctionCall || instruction.op == spv::OpCopyMemory || instruction.op == spv::OpCopyObject) &&
             splits.count(words[i])) {
@@ -180,6 +198,7 @@ bool Splitter::run(std::string &error) {
     }
     bound = spirv[3];
     bool geometry = false;
+    uint32_t vertexCount = 0;
     size_t firstFunction = instructions.size();
     std::map<uint32_t, std::string> names;
     std::map<uint32_t, bool> builtIns;
@@ -188,6 +207,16 @@ bool Splitter::run(std::string &error) {
         const std::vector<uint32_t> &words = instruction.words;
         if (instruction.op == spv::OpFunction && firstFunction == instructions.size()) firstFunction = index;
         if (instruction.op == spv::OpEntryPoint) geometry = words[1] == spv::ExecutionModelGeometry;
+        if (instruction.op == spv::OpExecutionMode) {
+            switch (words[2]) {
+            case spv::ExecutionModeInputPoints: vertexCount = 1; break;
+            case spv::ExecutionModeInputLines: vertexCount = 2; break;
+            case spv::ExecutionModeTriangles: vertexCount = 3; break;
+            case spv::ExecutionModeInputLinesAdjacency: vertexCount = 4; break;
+            case spv::ExecutionModeInputTrianglesAdjacency: vertexCount = 6; break;
+            default: break;
+            }
+        }
         if (instruction.op == spv::OpName) names[words[1]] = literalString(words, 2);
         if (instruction.op == spv::OpDecorate && words[2] == spv::DecorationBuiltIn) builtIns[words[1]] = true;
         if (instruction.op >= spv::OpTypeVoid && instruction.op <= spv::OpTypeForwardPointer) definitions[words[1]] = index;
@@ -206,6 +235,17 @@ bool Splitter::run(std::string &error) {
         if (storage != spv::StorageClassInput && storage != spv::StorageClassOutput) continue;
         Split split;
         uint32_t type = definition(words[1])->words[3];
+        uint32_t element = 0;
+        if (geometry && storage == spv::StorageClassInput && trailingElement(names[words[2]], element) &&
+            definition(type)->op == spv::OpTypeArray && arrayLength(type) != vertexCount) {
+            // glslang sizes the element variables of an array in a geometry stage's input struct by
+            // the array instead of by the vertices; they hold one value for each vertex.
+            uint32_t count = uintConstant(vertexCount);
+            uint32_t pointer = findOrAddType(spv::OpTypePointer, {storage, findOrAddType(spv::OpTypeArray, {definition(type)->words[2], count})});
+            addedGlobals.push_back(spirvInstruction(spv::OpVariable, {pointer, words[2], storage}));
+            retyped.insert(words[2]);
+            continue;
+        }
         uint32_t vertexLengthId = 0;
         if (geometry && storage == spv::StorageClassInput) {
             vertexLengthId = definition(type)->words[3];
@@ -268,7 +308,7 @@ bool Splitter::run(std::string &error) {
             }
             continue;
         }
-        if (instruction.op == spv::OpVariable && splits.count(words[2])) continue;
+        if (instruction.op == spv::OpVariable && (splits.count(words[2]) || retyped.count(words[2]))) continue;
         uint32_t element = 0;
         if (isSemanticDecoration(instruction) && names.count(words[1]) && trailingElement(names[words[1]], element)) {
             std::vector<uint32_t> operands{words[1], words[2]};
