@@ -12,7 +12,6 @@ constexpr uint32_t RegisterBytes = 16;
 
 uint32_t alignToRegister(uint32_t bytes) { return (bytes + RegisterBytes - 1) & ~(RegisterBytes - 1); }
 
-using Instruction = SpirvInstruction;
 
 // A byte offset into the buffer: a constant part plus index ids (uints) times their strides.
 struct Address {
@@ -35,9 +34,9 @@ public:
     bool run(uint32_t variableId, uint32_t registerCount, uint32_t *blockTypeId, std::string &error);
 
 private:
-    const Instruction &definition(uint32_t id) const { return instructions[definitions.at(id)]; }
+    const SpirvInstruction &definition(uint32_t id) const { return instructions[definitions.at(id)]; }
     uint32_t fresh() { return bound++; }
-    void emit(std::vector<Instruction> &into, spv::Op op, std::vector<uint32_t> operands) {
+    void emit(std::vector<SpirvInstruction> &into, spv::Op op, std::vector<uint32_t> operands) {
         into.push_back(spirvInstruction(op, std::move(operands)));
     }
     uint32_t emitValue(spv::Op op, uint32_t type, std::vector<uint32_t> operands, uint32_t result = 0) {
@@ -46,7 +45,9 @@ private:
         emit(body, op, std::move(operands));
         return result;
     }
-    uint32_t findOrAddType(spv::Op op, const std::vector<uint32_t> &operands);
+    uint32_t findOrAddType(spv::Op op, const std::vector<uint32_t> &operands) {
+        return findOrAddSpirvType(instructions, addedGlobals, bound, op, operands);
+    }
     uint32_t constant(uint32_t value);
     uint32_t asUint(uint32_t id);
     uint32_t byteSize(uint32_t typeId, bool rowMajor) const;
@@ -57,10 +58,10 @@ private:
 
     std::vector<uint32_t> &spirv;
     const std::vector<MemberOffset> &offsets;
-    std::vector<Instruction> instructions;
+    std::vector<SpirvInstruction> instructions;
     std::map<uint32_t, size_t> definitions;  // result id to its instruction
     std::set<std::pair<uint32_t, uint32_t>> rowMajorMembers;
-    std::vector<Instruction> addedGlobals, addedAnnotations, body;
+    std::vector<SpirvInstruction> addedGlobals, addedAnnotations, body;
     std::map<uint32_t, uint32_t> constants;
     std::map<uint32_t, uint32_t> registerLoads;  // constant register to its loaded value, within one read
     std::map<uint32_t, Place> places;
@@ -117,20 +118,6 @@ bool isGlobalValue(spv::Op op) {
 
 bool isTypeDeclaration(spv::Op op) { return op >= spv::OpTypeVoid && op <= spv::OpTypeForwardPointer; }
 
-uint32_t Rewriter::findOrAddType(spv::Op op, const std::vector<uint32_t> &operands) {
-    for (const Instruction &instruction : instructions)
-        if (instruction.op == op && std::vector<uint32_t>(instruction.words.begin() + 2, instruction.words.end()) == operands)
-            return instruction.words[1];
-    for (const Instruction &instruction : addedGlobals)
-        if (instruction.op == op && std::vector<uint32_t>(instruction.words.begin() + 2, instruction.words.end()) == operands)
-            return instruction.words[1];
-    uint32_t id = fresh();
-    std::vector<uint32_t> words{id};
-    words.insert(words.end(), operands.begin(), operands.end());
-    emit(addedGlobals, op, words);
-    return id;
-}
-
 uint32_t Rewriter::constant(uint32_t value) {
     auto found = constants.find(value);
     if (found != constants.end()) return found->second;
@@ -145,14 +132,14 @@ uint32_t Rewriter::asUint(uint32_t id) {
     auto found = definitions.find(id);
     if (found == definitions.end()) return id;
     uint32_t type = instructions[found->second].words[1];
-    const Instruction &typeDefinition = definition(type);
+    const SpirvInstruction &typeDefinition = definition(type);
     if (typeDefinition.op == spv::OpTypeInt && typeDefinition.words[3] == 1) return emitValue(spv::OpBitcast, uintType, {id});
     return id;
 }
 
 // The bytes a value of the type spans in the buffer, without the padding after its last register.
 uint32_t Rewriter::byteSize(uint32_t typeId, bool rowMajor) const {
-    const Instruction &type = definition(typeId);
+    const SpirvInstruction &type = definition(typeId);
     switch (type.op) {
     case spv::OpTypeVector: return 4 * type.words[3];
     case spv::OpTypeMatrix: {
@@ -184,7 +171,7 @@ void Rewriter::addIndex(Address &address, uint32_t index, uint32_t stride) {
 }
 
 bool Rewriter::step(Place &place, uint32_t index, std::string &error) {
-    const Instruction &type = definition(place.typeId);
+    const SpirvInstruction &type = definition(place.typeId);
     switch (type.op) {
     case spv::OpTypeStruct: {
         uint32_t member = definition(index).words[3];
@@ -238,7 +225,7 @@ uint32_t Rewriter::registerWord(const Address &address, uint32_t result) {
 }
 
 uint32_t Rewriter::loadValue(uint32_t typeId, const Address &address, bool rowMajor, uint32_t componentStride, uint32_t result) {
-    const Instruction &type = definition(typeId);
+    const SpirvInstruction &type = definition(typeId);
     auto at = [&](uint32_t offset) {
         Address moved = address;
         moved.offset += offset;
@@ -282,7 +269,7 @@ bool Rewriter::run(uint32_t variableId, uint32_t registerCount, uint32_t *blockT
     variable = variableId;
     size_t lastAnnotation = 0, firstFunction = 0, variableIndex = 0;
     for (size_t index = 0; index < instructions.size(); index++) {
-        const Instruction &instruction = instructions[index];
+        const SpirvInstruction &instruction = instructions[index];
         spv::Op op = instruction.op;
         if (op == spv::OpFunction && !firstFunction) firstFunction = index;
         if (op == spv::OpDecorate || op == spv::OpMemberDecorate || op == spv::OpDecorateStringGOOGLE ||
@@ -315,7 +302,7 @@ bool Rewriter::run(uint32_t variableId, uint32_t registerCount, uint32_t *blockT
     uint32_t oldPointerType = instructions[variableIndex].words[1];
     places[variableId] = Place{definition(oldPointerType).words[3], Address{}, false, 4};
     for (size_t index = firstFunction; index < instructions.size(); index++) {
-        const Instruction &instruction = instructions[index];
+        const SpirvInstruction &instruction = instructions[index];
         const std::vector<uint32_t> &words = instruction.words;
         if ((instruction.op == spv::OpAccessChain || instruction.op == spv::OpInBoundsAccessChain) && places.count(words[3])) {
             Place place = places[words[3]];
@@ -338,7 +325,7 @@ bool Rewriter::run(uint32_t variableId, uint32_t registerCount, uint32_t *blockT
         body.push_back(instruction);
     }
 
-    std::vector<Instruction> rewritten;
+    std::vector<SpirvInstruction> rewritten;
     for (size_t index = 0; index < firstFunction; index++) {
         if (index != variableIndex) rewritten.push_back(instructions[index]);
         if (index == lastAnnotation) rewritten.insert(rewritten.end(), addedAnnotations.begin(), addedAnnotations.end());

@@ -85,7 +85,9 @@ private:
         known = constant && constant->op == spv::OpConstant;
         return known ? constant->words[3] : 0;
     }
-    uint32_t findOrAddType(spv::Op op, const std::vector<uint32_t> &operands);
+    uint32_t findOrAddType(spv::Op op, const std::vector<uint32_t> &operands) {
+        return findOrAddSpirvType(instructions, addedGlobals, bound, op, operands);
+    }
     uint32_t uintConstant(uint32_t value);
     uint32_t arrayLength(uint32_t arrayType) const { return definition(definition(arrayType)->words[3])->words[3]; }
     bool rewriteUse(const SpirvInstruction &instruction, std::vector<SpirvInstruction> &body, std::string &error);
@@ -106,18 +108,6 @@ uint32_t Splitter::uintConstant(uint32_t value) {
                 return instruction.words[2];
     uint32_t id = fresh();
     addedGlobals.push_back(spirvInstruction(spv::OpConstant, {uintType, id, value}));
-    return id;
-}
-
-uint32_t Splitter::findOrAddType(spv::Op op, const std::vector<uint32_t> &operands) {
-    for (const std::vector<SpirvInstruction> *list : {&instructions, &addedGlobals})
-        for (const SpirvInstruction &instruction : *list)
-            if (instruction.op == op && std::vector<uint32_t>(instruction.words.begin() + 2, instruction.words.end()) == operands)
-                return instruction.words[1];
-    uint32_t id = fresh();
-    std::vector<uint32_t> words{id};
-    words.insert(words.end(), operands.begin(), operands.end());
-    addedGlobals.push_back(spirvInstruction(op, words));
     return id;
 }
 
@@ -201,7 +191,7 @@ bool Splitter::run(std::string &error) {
     uint32_t vertexCount = 0;
     size_t firstFunction = instructions.size();
     std::map<uint32_t, std::string> names;
-    std::map<uint32_t, bool> builtIns;
+    std::set<uint32_t> builtIns;
     for (size_t index = 0; index < instructions.size(); index++) {
         const SpirvInstruction &instruction = instructions[index];
         const std::vector<uint32_t> &words = instruction.words;
@@ -218,7 +208,7 @@ bool Splitter::run(std::string &error) {
             }
         }
         if (instruction.op == spv::OpName) names[words[1]] = literalString(words, 2);
-        if (instruction.op == spv::OpDecorate && words[2] == spv::DecorationBuiltIn) builtIns[words[1]] = true;
+        if (instruction.op == spv::OpDecorate && words[2] == spv::DecorationBuiltIn) builtIns.insert(words[1]);
         if (instruction.op >= spv::OpTypeVoid && instruction.op <= spv::OpTypeForwardPointer) definitions[words[1]] = index;
         else if (index < firstFunction && (instruction.op == spv::OpConstant || instruction.op == spv::OpVariable))
             definitions[words[2]] = index;

@@ -32,6 +32,21 @@ inline bool parseSpirv(const std::vector<uint32_t> &spirv, std::vector<SpirvInst
     return true;
 }
 
+// The id of the type declared by `op` with `operands` (the words after the result id) among
+// `existing` or `added`; declared at the end of `added` with a new id from `bound` if there is none.
+inline uint32_t findOrAddSpirvType(const std::vector<SpirvInstruction> &existing, std::vector<SpirvInstruction> &added,
+                                   uint32_t &bound, spv::Op op, const std::vector<uint32_t> &operands) {
+    for (const std::vector<SpirvInstruction> *list : {&existing, static_cast<const std::vector<SpirvInstruction> *>(&added)})
+        for (const SpirvInstruction &instruction : *list)
+            if (instruction.op == op && std::vector<uint32_t>(instruction.words.begin() + 2, instruction.words.end()) == operands)
+                return instruction.words[1];
+    uint32_t id = bound++;
+    std::vector<uint32_t> words{id};
+    words.insert(words.end(), operands.begin(), operands.end());
+    added.push_back(spirvInstruction(op, words));
+    return id;
+}
+
 // The header of `original` with the id bound given, followed by the instructions.
 inline std::vector<uint32_t> assembleSpirv(const std::vector<uint32_t> &original, uint32_t bound,
                                            const std::vector<SpirvInstruction> &instructions) {
