@@ -80,11 +80,7 @@ private:
         auto found = definitions.find(id);
         return found == definitions.end() ? nullptr : &instructions[found->second];
     }
-    uint32_t constantValue(uint32_t id, bool &known) const {
-        const SpirvInstruction *constant = definition(id);
-        known = constant && constant->op == spv::OpConstant;
-        return known ? constant->words[3] : 0;
-    }
+    bool splittable(uint32_t variable, size_t indexWord, size_t firstFunction) const;
     uint32_t findOrAddType(spv::Op op, const std::vector<uint32_t> &operands) {
         return findOrAddSpirvType(instructions, addedGlobals, bound, op, operands);
     }
@@ -99,6 +95,27 @@ private:
     std::set<uint32_t> retyped;  // variables declared again with their right type
     uint32_t bound = 0;
 };
+
+// Whether every use of the array variable names its element by a constant, at word `indexWord` of
+// an access chain, or takes the whole array. An array indexed at run time stays one variable.
+bool Splitter::splittable(uint32_t variable, size_t indexWord, size_t firstFunction) const {
+    for (size_t index = firstFunction; index < instructions.size(); index++) {
+        const SpirvInstruction &instruction = instructions[index];
+        const std::vector<uint32_t> &words = instruction.words;
+        bool chain = instruction.op == spv::OpAccessChain || instruction.op == spv::OpInBoundsAccessChain;
+        if (chain && words[3] == variable) {
+            const SpirvInstruction *element = indexWord < words.size() ? definition(words[indexWord]) : nullptr;
+            if (!element || element->op != spv::OpConstant) return false;
+            continue;
+        }
+        if (instruction.op == spv::OpLoad || instruction.op == spv::OpStore || chain) continue;
+        for (size_t i = 1; i < words.size(); i++)
+            if (words[i] == variable && (instruction.op == spv::OpFunctionCall || instruction.op == spv::OpCopyMemory ||
+                                         instruction.op == spv::OpCopyObject))
+                return false;
+    }
+    return true;
+}
 
 uint32_t Splitter::uintConstant(uint32_t value) {
     uint32_t uintType = findOrAddType(spv::OpTypeInt, {32, 0});
@@ -115,14 +132,8 @@ bool Splitter::rewriteUse(const SpirvInstruction &instruction, std::vector<Spirv
     const std::vector<uint32_t> &words = instruction.words;
     if ((instruction.op == spv::OpAccessChain || instruction.op == spv::OpInBoundsAccessChain) && splits.count(words[3])) {
         const Split &split = splits[words[3]];
-        size_t position = split.perVertexLength ? 5 : 4;  // the word of the semantic array's index
-        bool known = false;
-        uint32_t element = position < words.size() ? constantValue(words[position], known) : 0;
-        if (!known || element >= split.variables.size()) {
-            error = "a semantic array is indexed where the index is not a constant";
-            return false;
-        }
-        std::vector<uint32_t> operands{words[1], words[2], split.variables[element]};
+        size_t position = split.perVertexLength ? 5 : 4;  // the word of the semantic array's index, a constant
+        std::vector<uint32_t> operands{words[1], words[2], split.variables[definition(words[position])->words[3]]};
         for (size_t i = 4; i < words.size(); i++)
             if (i != position) operands.push_back(words[i]);
         body.push_back(spirvInstruction(instruction.op, operands));
@@ -171,12 +182,6 @@ bool Splitter::rewriteUse(const SpirvInstruction &instruction, std::vector<Spirv
         error = "an array in a geometry stage's input struct is read whole";
         return false;
     }
-    for (size_t i = 1; i < words.size(); i++)
-        if ((instruction.op == spv::OpFunctionCall || instruction.op == spv::OpCopyMemory || instruction.op == spv::OpCopyObject) &&
-            splits.count(words[i])) {
-            error = "a semantic array is used in a way that cannot be split into its elements";
-            return false;
-        }
     body.push_back(instruction);
     return true;
 }
@@ -242,7 +247,7 @@ bool Splitter::run(std::string &error) {
             split.perVertexLength = arrayLength(type);
             type = definition(type)->words[2];
         }
-        if (definition(type)->op != spv::OpTypeArray) continue;
+        if (definition(type)->op != spv::OpTypeArray || !splittable(words[2], vertexLengthId ? 5 : 4, firstFunction)) continue;
         uint32_t count = arrayLength(type);
         split.elementType = split.variableType = definition(type)->words[2];
         if (vertexLengthId) split.variableType = findOrAddType(spv::OpTypeArray, {split.elementType, vertexLengthId});

@@ -9,5 +9,6 @@
 
 // glslang splits arrays in stage structs into one variable per element that all keep the array's
 // semantic; those get the element's index added. Array parameters stay one variable; those are
-// split into a variable per element. False with the reason in `error` for uses it cannot split.
+// split into a variable per element, unless the shader picks elements at run time, which only an
+// array can do. False with the reason in `error` for SPIR-V it cannot rewrite.
 bool splitSemanticArrays(std::vector<uint32_t> &spirv, std::string &error);

@@ -369,4 +369,15 @@ TEST_F(ShaderPixelTest, SemanticArraysLinkWhicheverShadersWereCreatedBefore) {
     }
 }
 
+TEST_F(ShaderPixelTest, SemanticArraysSplitIntoElementsCanStillBeIndexedAtRunTime) {
+    // The pixel stage copies its split input back into an array, which the index picks from.
+    const uint32_t pick[4] = {1, 0, 0, 0};
+    std::vector<float> pixel = drawPixel(
+        "uint i; float4 main(float4 p : SV_Position, float4 t[2] : TEXCOORD0) : SV_Target { return t[i]; }",
+        {constants(pick, 16)}, {},
+        "void main(float2 p : Position, out float4 position : SV_Position, out float4 m[2] : TEXCOORD0) {"
+        " position = float4(p, 0.5, 1); m[0] = 0.25; m[1] = 0.5; }");
+    EXPECT_EQ(pixel, (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f}));
+}
+
 }  // namespace
