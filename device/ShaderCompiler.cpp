@@ -1,5 +1,6 @@
 #include "device/ShaderCompiler.h"
 
+#include "device/SemanticElements.h"
 #include "device/ShaderLayout.h"
 
 #include <glslang/Include/intermediate.h>
@@ -21,6 +22,7 @@ struct Declaration {
     ShaderInputType type;
     int explicitSlot;  // -1: no register given
     unsigned order;
+    std::vector<int32_t> packOffsets;  // constant buffers: each member's packoffset in bytes, or -1
 };
 
 // Resources in the order the source declares them, with the registers it gives: the optimised
@@ -40,7 +42,7 @@ std::map<std::string, Declaration> declaredResources(const glslang::TShader &sha
             const glslang::TType &type = symbol->getType();
             const glslang::TQualifier &qualifier = type.getQualifier();
             Declaration declaration{ShaderInputTexture, qualifier.hasBinding() ? int(qualifier.layoutBinding) : -1,
-                                    order++};
+                                    order++, {}};
             std::string name;
             if (type.getBasicType() == glslang::EbtSampler) {
                 declaration.type = type.getSampler().isPureSampler() ? ShaderInputSampler : ShaderInputTexture;
@@ -48,6 +50,11 @@ std::map<std::string, Declaration> declaredResources(const glslang::TShader &sha
             } else if (type.getBasicType() == glslang::EbtBlock && qualifier.storage == glslang::EvqUniform) {
                 declaration.type = ShaderInputCBuffer;
                 name = type.getTypeName().c_str();
+                // Only members given a packoffset keep an offset in the syntax tree.
+                for (const glslang::TTypeLoc &member : *type.getStruct()) {
+                    const glslang::TQualifier &memberQualifier = member.type->getQualifier();
+                    declaration.packOffsets.push_back(memberQualifier.hasOffset() ? memberQualifier.layoutOffset : -1);
+                }
             } else {
                 continue;
             }
@@ -157,7 +164,14 @@ bool describe(ShaderCode &code, const std::map<std::string, Declaration> &declar
             buffer.bindPoint = binding.bindPoint;
             buffer.spirvId = binding.spirvId;
             buffer.blockTypeId = typeId;
-            uint32_t size = packDirect3DLayout(compiler, typeId, code.memberOffsets);
+            auto declaration = declared.find(binding.name);
+            std::vector<int32_t> packOffsets;
+            if (declaration != declared.end()) packOffsets = declaration->second.packOffsets;
+            uint32_t size = packDirect3DLayout(compiler, typeId, code.memberOffsets, packOffsets, error);
+            if (!error.empty()) {
+                error = "cbuffer " + buffer.name + ": " + error;
+                return false;
+            }
             buffer.size = (size + 15) & ~15u;
             const spirv_cross::SPIRType &type = compiler.get_type(typeId);
             for (uint32_t i = 0; i < uint32_t(type.member_types.size()); i++) {
@@ -251,7 +265,8 @@ Result compileShader(const char *source, size_t length, const char *fileName, co
     spv::SpvBuildLogger logger;
     glslang::GlslangToSpv(*program.getIntermediate(language), compiled->spirv, &logger, &options);
     std::string error;
-    if (compiled->spirv.empty() || !describe(*compiled, declaredResources(shader), error)) {
+    if (compiled->spirv.empty() || !splitSemanticArrays(compiled->spirv, error) ||
+        !describe(*compiled, declaredResources(shader), error)) {
         compiled->release();
         return fail(std::string(name) + ": " + (error.empty() ? logger.getAllMessages() : error));
     }

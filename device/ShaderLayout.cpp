@@ -1,5 +1,7 @@
 #include "device/ShaderLayout.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t RegisterBytes = 16;
@@ -14,8 +16,8 @@ uint32_t elementCount(const spirv_cross::SPIRType &type) {
 
 // Size of one element, leaving out array dimensions; structs are packed as they are met.
 uint32_t elementSize(const spirv_cross::Compiler &compiler, const spirv_cross::SPIRType &type, bool rowMajor,
-                     std::vector<MemberOffset> &offsets, uint32_t typeId) {
-    if (type.basetype == spirv_cross::SPIRType::Struct) return packDirect3DLayout(compiler, typeId, offsets);
+                     std::vector<MemberOffset> &offsets, uint32_t typeId, std::string &error) {
+    if (type.basetype == spirv_cross::SPIRType::Struct) return packDirect3DLayout(compiler, typeId, offsets, {}, error);
     uint32_t scalar = type.width / 8 ? type.width / 8 : 4;
     if (type.columns > 1) {
         // SPIR-V matrices are `columns` vectors of `vecsize`; row-major memory holds vecsize rows.
@@ -27,12 +29,12 @@ uint32_t elementSize(const spirv_cross::Compiler &compiler, const spirv_cross::S
 }
 
 uint32_t memberSize(const spirv_cross::Compiler &compiler, uint32_t typeId, bool rowMajor,
-                    std::vector<MemberOffset> &offsets, bool &startsRegister) {
+                    std::vector<MemberOffset> &offsets, bool &startsRegister, std::string &error) {
     const spirv_cross::SPIRType &type = compiler.get_type(typeId);
     uint32_t baseId = typeId;
     while (compiler.get_type(baseId).array.size() > 0 && compiler.get_type(baseId).parent_type) baseId = compiler.get_type(baseId).parent_type;
     const spirv_cross::SPIRType &base = compiler.get_type(baseId);
-    uint32_t element = elementSize(compiler, base, rowMajor, offsets, baseId);
+    uint32_t element = elementSize(compiler, base, rowMajor, offsets, baseId, error);
     uint32_t count = elementCount(type);
     startsRegister = count > 1 || !type.array.empty() || base.columns > 1 || base.basetype == spirv_cross::SPIRType::Struct;
     if (type.array.empty()) return element;
@@ -42,18 +44,32 @@ uint32_t memberSize(const spirv_cross::Compiler &compiler, uint32_t typeId, bool
 
 }  // namespace
 
-uint32_t packDirect3DLayout(const spirv_cross::Compiler &compiler, uint32_t structTypeId, std::vector<MemberOffset> &offsets) {
+uint32_t packDirect3DLayout(const spirv_cross::Compiler &compiler, uint32_t structTypeId, std::vector<MemberOffset> &offsets,
+                            const std::vector<int32_t> &packOffsets, std::string &error) {
     const spirv_cross::SPIRType &type = compiler.get_type(structTypeId);
-    uint32_t offset = 0;
+    uint32_t offset = 0, end = 0;
+    size_t first = offsets.size();
     for (uint32_t i = 0; i < uint32_t(type.member_types.size()); i++) {
         bool rowMajor = compiler.has_member_decoration(structTypeId, i, spv::DecorationRowMajor);
         bool startsRegister = false;
-        uint32_t size = memberSize(compiler, type.member_types[i], rowMajor, offsets, startsRegister);
-        if (startsRegister || (offset % RegisterBytes) + size > RegisterBytes) offset = alignToRegister(offset);
+        uint32_t size = memberSize(compiler, type.member_types[i], rowMajor, offsets, startsRegister, error);
+        bool packed = i < packOffsets.size() && packOffsets[i] >= 0;
+        if (packed) offset = uint32_t(packOffsets[i]);
+        bool straddles = (offset % RegisterBytes) + size > RegisterBytes;
+        if (!packed && (startsRegister || straddles)) offset = alignToRegister(offset);
+        if (packed && offset % RegisterBytes && (startsRegister || straddles))
+            error = "packoffset of '" + compiler.get_member_name(structTypeId, i) + "' splits it across registers";
+        for (size_t placed = first; placed < offsets.size(); placed++) {
+            const MemberOffset &other = offsets[placed];
+            if (other.typeId == structTypeId && offset < other.offset + other.size && other.offset < offset + size)
+                error = "packoffset of '" + compiler.get_member_name(structTypeId, i) + "' overlaps '" +
+                        compiler.get_member_name(structTypeId, other.member) + "'";
+        }
         offsets.push_back(MemberOffset{structTypeId, i, offset, size});
         offset += size;
+        end = std::max(end, offset);
     }
-    return offset;
+    return end;
 }
 
 MemberOffset direct3DMember(const std::vector<MemberOffset> &offsets, uint32_t structTypeId, uint32_t member) {

@@ -1,10 +1,13 @@
 #include "device/ShaderTranslator.h"
 
 #include "device/Device.h"
+#include "device/RegisterBuffer.h"
 #include "device/ShaderLayout.h"
 
 #include <epoxy/gl.h>
 #include <spirv_cross/spirv_glsl.hpp>
+
+#include <stdexcept>
 
 namespace {
 
@@ -26,8 +29,30 @@ std::string semanticKey(const SignatureParameter &parameter) {
     return parameter.semanticName + std::to_string(parameter.semanticIndex);
 }
 
+// Buffers whose members are all floats, all ints or all uints are read as a vec4 array of that
+// type; the others are rewritten to read uvec4 registers through bit casts. Either way the bytes
+// the application uploads are read where Direct3D packs them.
+bool rewriteMixedBuffers(const ShaderCode &code, std::vector<uint32_t> &spirv, std::vector<uint32_t> &blockTypes,
+                         std::string &error) {
+    spirv_cross::Compiler original(code.spirv);
+    for (const ShaderConstantBuffer &buffer : code.constantBuffers) {
+        uint32_t blockType = buffer.blockTypeId;
+        if (singleBaseType(original, buffer.blockTypeId) == spirv_cross::SPIRType::Unknown &&
+            !readBufferAsRegisters(spirv, buffer.spirvId, (buffer.size + 15) / 16, code.memberOffsets, &blockType, error)) {
+            error = "cbuffer " + buffer.name + ": " + error;
+            return false;
+        }
+        blockTypes.push_back(blockType);
+    }
+    return true;
+}
+
 std::string generateGlsl(const ShaderCode &code, Device &device, Shader &shader, std::vector<std::string> &arrayNames) {
-    spirv_cross::CompilerGLSL compiler(code.spirv);
+    std::vector<uint32_t> spirv = code.spirv;
+    std::vector<uint32_t> blockTypes;
+    std::string error;
+    if (!rewriteMixedBuffers(code, spirv, blockTypes, error)) throw std::runtime_error(error);
+    spirv_cross::CompilerGLSL compiler(std::move(spirv));
     spirv_cross::CompilerGLSL::Options options;
     options.version = 450;
     options.es = false;
@@ -43,9 +68,10 @@ std::string generateGlsl(const ShaderCode &code, Device &device, Shader &shader,
     for (const ShaderBinding &binding : code.bindings)
         compiler.set_decoration(binding.spirvId, spv::DecorationBinding, binding.bindPoint);
 
-    for (const ShaderConstantBuffer &buffer : code.constantBuffers) {
+    for (size_t i = 0; i < code.constantBuffers.size(); i++) {
+        const ShaderConstantBuffer &buffer = code.constantBuffers[i];
         std::string name = "qv_cb" + std::to_string(buffer.bindPoint);
-        compiler.set_name(buffer.blockTypeId, name);
+        compiler.set_name(blockTypes[i], name);
         compiler.set_name(buffer.spirvId, name);
         spirv_cross::SPIRType::BaseType baseType = singleBaseType(compiler, buffer.blockTypeId);
         if (baseType != spirv_cross::SPIRType::Unknown) {
@@ -60,6 +86,7 @@ std::string generateGlsl(const ShaderCode &code, Device &device, Shader &shader,
             shader.uniformArrays.push_back(uniform);
             arrayNames.push_back(name);
         } else {
+            // Registers in a block, whose std140 layout of uvec4s is the buffer's bytes as they are.
             UniformBlockBuffer block;
             block.slot = buffer.bindPoint;
             block.binding = stageIndex(code.stage) * BlockBindingsPerStage + buffer.bindPoint;

@@ -239,4 +239,32 @@ TEST_F(DrawTest, GeometryStageReshapesTheTriangleBeforeRasterization) {
     EXPECT_EQ(pixels[(4 * 8 + 1) * 4], 0);
 }
 
+TEST_F(DrawTest, GeometryStageCarriesSemanticArraysElementByElement) {
+    // Each stage's struct holds an array under one semantic; the geometry stage reads the vertex
+    // stage's elements by vertex and hands them on in another arrangement.
+    ShaderCode *code = compile("struct V { float4 position : SV_Position; float2 m[2] : TEXCOORD0; };\n"
+                               "struct G { float4 position : SV_Position; float c : COLOR0; float2 t[2] : TEXCOORD0; };\n"
+                               "[maxvertexcount(3)]\n"
+                               "void main(triangle V input[3], inout TriangleStream<G> stream) {\n"
+                               "  for (int i = 0; i < 3; i++) {\n"
+                               "    G o; o.position = input[i].position; o.c = input[i].m[1].x;\n"
+                               "    o.t[0] = input[i].m[0]; o.t[1] = input[i].m[1].yx; stream.Append(o);\n"
+                               "  }\n"
+                               "}\n",
+                               "gs_4_0");
+    ASSERT_TRUE(code);
+    GeometryShader *geometry = nullptr;
+    ASSERT_EQ(device->createGeometryShader(code, &geometry), Result::Ok);
+    keep(geometry);
+    context->gsSetShader(geometry);
+    std::vector<float> pixel = drawPixel(
+        "struct G { float4 position : SV_Position; float c : COLOR0; float2 t[2] : TEXCOORD0; };"
+        "float4 main(G In) : SV_Target { return float4(In.t[1], In.t[0].y, In.c); }",
+        {}, {},
+        "struct V { float4 position : SV_Position; float2 m[2] : TEXCOORD0; };"
+        "V main(float2 p : Position) { V o; o.position = float4(p, 0.5, 1); o.m[0] = float2(0.125, 0.25);"
+        " o.m[1] = float2(0.375, 0.5); return o; }");
+    EXPECT_EQ(pixel, (std::vector<float>{0.5f, 0.375f, 0.25f, 0.375f}));
+}
+
 }  // namespace

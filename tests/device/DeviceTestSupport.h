@@ -20,6 +20,7 @@ protected:
     }
     void TearDown() override {
         for (DeviceObject *object : owned) object->release();
+        owned.clear();
         if (context) context->clearState();
         releaseObject(device);
     }
