@@ -67,13 +67,21 @@ options() {  # target: what it needs beyond the common options
 }
 
 run() {  # target
-    local target=$1 corpus="$build/corpus/$1" log="$build/$1.log"
-    mkdir -p "$corpus" "$build/artifacts/$1"
+    local target=$1 corpus="$build/corpus/$1" log="$build/$1.log" artifacts="$build/artifacts/$1"
+    rm -rf "$artifacts"
+    mkdir -p "$corpus" "$artifacts"
+    # The seeds first, in this process: fork mode merges its inputs into the corpus in child processes
+    # that step over a crashing input, leaving only its file in the artifacts (checked below).
+    # shellcheck disable=SC2046
+    "$(binary "$target")" -runs=0 $(options "$target") -artifact_prefix="$artifacts/" "$seeds/$target" >"$log" 2>&1 ||
+        return 1
     # Fork mode ignores timeouts and running out of memory unless told otherwise; both are faults here.
     # shellcheck disable=SC2046
-    (cd "$build/artifacts/$1" && "$(binary "$target")" -fork="$workers" -ignore_timeouts=0 -ignore_ooms=0 \
-        -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 $(options "$target") \
-        -artifact_prefix="$build/artifacts/$1/" "$corpus" "$seeds/$target") >"$log" 2>&1
+    "$(binary "$target")" -fork="$workers" -ignore_timeouts=0 -ignore_ooms=0 -max_total_time="$seconds" \
+        -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 $(options "$target") -artifact_prefix="$artifacts/" \
+        "$corpus" "$seeds/$target" >>"$log" 2>&1 || return 1
+    # Any input written out is a crash, leak or timeout, however the run ended.
+    [ -z "$(ls -A "$artifacts")" ]
 }
 
 pids=()

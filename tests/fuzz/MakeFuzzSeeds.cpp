@@ -50,12 +50,13 @@ bool writeObjSeeds(const std::string &folder) {
            writeFile(folder + "/grid-crlf.obj", objgen::generateObj(3, 4, "\r\n")) && writeFile(folder + "/quad.obj", quad);
 }
 
-// The file the store writes for the program's settings, followed by values of the other types, a
-// second key and a continued line, which the store must keep as they are.
+// The file the store writes for the program's settings, and the same followed by values of the
+// other types, a second key and a continued line, which the store must keep as they are. The first
+// byte of a seed picks the value the target writes.
 bool writeSettingsSeeds(const std::string &folder) {
-    const std::string written = folder + "/settings.reg", mixed = folder + "/mixed.reg";
-    std::remove(written.c_str());
-    setenv("QV_REGISTRY_FILE", written.c_str(), 1);
+    const std::string store = folder + "/store.tmp";
+    std::remove(store.c_str());
+    setenv("QV_REGISTRY_FILE", store.c_str(), 1);
     RegistryKey key;
     if (!createRegistryKey("SOFTWARE\\Talvo", key)) return false;
     const struct {
@@ -66,10 +67,13 @@ bool writeSettingsSeeds(const std::string &folder) {
         if (!writeRegistryDword(key, value.name, value.value)) return false;
     closeRegistryKey(key);
     std::string text;
-    return readFile(written, text) &&
-           writeFile(mixed, "Windows Registry Editor Version 5.00\r\n\r\n; kept as written\r\n" + text +
-                                "\"Name\"=\"Quill\\\\vane\"\r\n\"Colour\"=hex:01,02,\\\r\n  03,04\r\n@=dword:00000007\r\n"
-                                "\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Other]\r\n\"Width\"=dword:00000010\r\n");
+    const bool read = readFile(store, text);
+    std::remove(store.c_str());
+    return read && writeFile(folder + "/settings.reg", "\x01" + text) &&
+           writeFile(folder + "/mixed.reg", "\x05Windows Registry Editor Version 5.00\r\n\r\n; kept as written\r\n" + text +
+                                                "\"Name\"=\"Quill\\\\vane\"\r\n\"Colour\"=hex:01,02,\\\r\n  03,04\r\n"
+                                                "@=dword:00000007\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Other]\r\n"
+                                                "\"Width\"=dword:00000010\r\n");
 }
 
 // One seed per stage of each shader file: its first byte picks the stage, as in the target.
