@@ -1,20 +1,17 @@
 #include "device/ShaderCompiler.h"
 
+#include "device/HlslFrontEnd.h"
 #include "device/SemanticElements.h"
 #include "device/ShaderLayout.h"
 
 #include <glslang/Include/intermediate.h>
 #include <glslang/MachineIndependent/localintermediate.h>
-#include <glslang/Public/ResourceLimits.h>
-#include <glslang/Public/ShaderLang.h>
-#include <glslang/SPIRV/GlslangToSpv.h>
 #include <spirv_cross/spirv_cross.hpp>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
-#include <mutex>
 
 namespace {
 
@@ -212,11 +209,6 @@ bool stageOfProfile(const char *profile, ShaderStage &stage, EShLanguage &langua
     return true;
 }
 
-void startGlslang() {
-    static std::once_flag started;
-    std::call_once(started, [] { glslang::InitializeProcess(); });
-}
-
 }  // namespace
 
 Result compileShader(const char *source, size_t length, const char *fileName, const char *entryPoint,
@@ -231,44 +223,24 @@ Result compileShader(const char *source, size_t length, const char *fileName, co
     ShaderStage stage;
     EShLanguage language;
     if (!stageOfProfile(profile, stage, language)) return fail(std::string("unsupported profile ") + (profile ? profile : "(none)"));
-    startGlslang();
 
     const char *name = fileName ? fileName : "memory";
-    std::string text(source, length);
-    const char *texts[] = {text.c_str()};
-    const int lengths[] = {int(text.size())};
-    const char *names[] = {name};
+    const std::string text(source, length);
     glslang::TShader shader(language);
-    shader.setStringsWithLengthsAndNames(texts, lengths, names, 1);
-    // The matrix packing the loader asks for, ahead of the source so that its line numbers stay.
-    if (flags & CompilePackMatrixRowMajor) shader.setPreamble("#pragma pack_matrix(row_major)\n");
-    shader.setEntryPoint(entryPoint ? entryPoint : "main");
-    shader.setSourceEntryPoint(entryPoint ? entryPoint : "main");
-    shader.setEnvInput(glslang::EShSourceHlsl, language, glslang::EShClientVulkan, 100);
-    shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
-    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
-    shader.setHlslIoMapping(true);
-    shader.setEnvTargetHlslFunctionality1();
-    shader.setDxPositionW(true);
-    EShMessages messages = EShMessages(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslOffsets);
-    if (!shader.parse(GetDefaultResources(), 100, false, messages)) return fail(shader.getInfoLog());
-
     glslang::TProgram program;
-    program.addShader(&shader);
-    if (!program.link(messages)) return fail(program.getInfoLog());
+    std::vector<uint32_t> spirv;
+    std::string log;
+    if (!translateHlsl(shader, program, language, text, name, entryPoint ? entryPoint : "main", flags, spirv, log))
+        return fail(log);
 
     ShaderCode *compiled = new ShaderCode;
     compiled->stage = stage;
-    glslang::SpvOptions options;
-    // The optimiser is what keeps a texture passed to a helper function tied to its variable.
-    options.disableOptimizer = false;
-    spv::SpvBuildLogger logger;
-    glslang::GlslangToSpv(*program.getIntermediate(language), compiled->spirv, &logger, &options);
+    compiled->spirv = std::move(spirv);
     std::string error;
     if (compiled->spirv.empty() || !splitSemanticArrays(compiled->spirv, error) ||
         !describe(*compiled, declaredResources(shader), error)) {
         compiled->release();
-        return fail(std::string(name) + ": " + (error.empty() ? logger.getAllMessages() : error));
+        return fail(std::string(name) + ": " + error);
     }
     *code = compiled;
     return Result::Ok;

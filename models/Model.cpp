@@ -120,6 +120,8 @@ unsigned Model::unifyVertices(const unsigned *streamNumbers, unsigned streamCoun
     for (unsigned j = 0; j < streamCount; j++) {
         if (streamNumbers[j] >= streams.getCount()) return 0;
     }
+    // A model without corners has no vertices to make, and nothing is allocated for it.
+    if (indexCount == 0) return 0;
     // Everything is checked before the first stream is deduplicated, so a refusal changes nothing.
     bool fits = numberingFits(streamCount, indexCount);
     for (unsigned j = 0; j < streamCount; j++) fits = fits && dedupHashFits(streams[streamNumbers[j]]);

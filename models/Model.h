@@ -40,8 +40,8 @@ public:
     // corner one vertex, numbered in order of first use. Interleaved, outputs[0] receives the vertices
     // with the listed streams' values one after another; separate, outputs[j] receives stream j's
     // values. *indices receives one vertex number per corner. The caller frees all of them. Returns the
-    // vertex count; 0 with nothing allocated and the model unchanged for a stream number that doesn't
-    // exist or, with an error shown, for a model with too much data to number.
+    // vertex count; 0 with nothing allocated and the model unchanged for a model without corners, a
+    // stream number that doesn't exist or, with an error shown, for a model with too much data to number.
     unsigned unifyVertices(const unsigned *streamNumbers, unsigned streamCount, float **outputs, uint32_t **indices,
                            bool separate);
 

@@ -278,3 +278,18 @@ TEST(ObjReader, TruncatedAndCorruptedFilesAreReadSafely) {
         EXPECT_EQ(covered, model.getIndexCount()) << variant;
     }
 }
+
+// Inputs the fuzzer found, kept in the tests' data: each must read (or be refused) without a fault.
+TEST(ObjReader, FilesWithoutFacesUnifyToNoVerticesWithNothingAllocated) {
+    // Points and texture coordinates but no face, as the fuzzer cut a generated grid short.
+    const std::string cut = std::string(QV_MODELS_TEST_DATA) + "/fuzz-no-faces.obj";
+    Model model;
+    ASSERT_TRUE(readObj(model, cut.c_str()));
+    ASSERT_EQ(model.getIndexCount(), 0u);
+    const unsigned streams[2] = {0, 1};
+    float *vertices = nullptr;
+    uint32_t *corners = nullptr;
+    EXPECT_EQ(model.unifyVertices(streams, model.getStreamCount() < 2 ? 1 : 2, &vertices, &corners, false), 0u);
+    EXPECT_EQ(vertices, nullptr);
+    EXPECT_EQ(corners, nullptr);
+}
