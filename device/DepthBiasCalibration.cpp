@@ -10,7 +10,6 @@ namespace {
 
 constexpr int Size = 4;
 constexpr float MeasuredUnits = 64.0f;
-constexpr float Depth = 0.5f;
 
 const char *const vertexSource =
     "#version 450\n"
