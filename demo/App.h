@@ -13,6 +13,7 @@
 
 class CheckBox;
 class Model;
+class PassTimer;
 
 struct Light {
     vec3 position;
@@ -43,6 +44,8 @@ public:
     bool onKey(unsigned key, bool pressed) override;
     void onSize(int width, int height) override;
     void drawFrame() override;
+    // The frame's passes alone, without the command line's plan: what drawFrame draws.
+    void drawPasses();
 
     bool buildEdgeBuffer();
     // The edge pass's "ScaleBias" and "PixelSize" for the current window size.
@@ -63,13 +66,15 @@ public:
     int edgeVertexCount = 0;
     CheckBox *edgeCheckBox = nullptr;
 
+    // While set, the passes are stamped on it for their GPU times.
+    PassTimer *passTimer = nullptr;
+
     DemoRun run;
     StartUpTimes startUpTimes;
     int framesDrawn = 0;
     double flightSeconds = 0;
 
 private:
-    void drawPasses();
     // Follows the command line's plan after each frame: the fly-through's camera, the screenshot of
     // the last frame and the end of the run.
     void followRun();

@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,9 @@ std::string parsePose(char *line, CameraPose &pose, bool &empty) {
     if (count != 6) return "expected \"name x y z pitch yaw\"";
     if (std::strlen(words[0]) >= size_t(PoseNameSize))
         return "the name is longer than " + std::to_string(PoseNameSize - 1) + " characters";
+    for (const char *c = words[0]; *c; c++)
+        if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '-' && *c != '_')
+            return "the name may hold only letters, digits, '-' and '_'";
     float values[5];
     for (int i = 0; i < 5; i++)
         if (!readNumber(words[i + 1], values[i])) return std::string("\"") + words[i + 1] + "\" is not a number";

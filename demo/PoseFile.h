@@ -1,5 +1,6 @@
 // The camera poses of the evaluation, read from a small text file: one pose a line as
-// "name x y z pitch yaw" (angles in radians), '#' starting a comment, blank lines ignored.
+// "name x y z pitch yaw" (angles in radians), '#' starting a comment, blank lines ignored. Names are
+// made of letters, digits, '-' and '_', as they become parts of file names.
 #pragma once
 
 #include "math/Array.h"
@@ -8,7 +9,7 @@
 constexpr int PoseNameSize = 40;
 
 struct CameraPose {
-    char name[PoseNameSize];  // no spaces, at most PoseNameSize - 1 characters
+    char name[PoseNameSize];  // at most PoseNameSize - 1 characters
     vec3 position;
     float pitch, yaw;
 };

@@ -24,21 +24,21 @@ protected:
 TEST_F(PoseFileTest, PosesAreReadInOrderPastCommentsAndBlankLines) {
     const std::string path = write("# name x y z pitch yaw\n"
                                    "\n"
-                                   "start 1992 30 -432 0.078 0.62   # where the demo starts\n"
+                                   "start-pose 1992 30 -432 0.078 0.62   # where the demo starts\n"
                                    "\t  \r\n"
-                                   "stairs\t-5.5 1e2 7 -0.25 3.14159\r\n"
+                                   "stairs_2\t-5.5 1e2 7 -0.25 3.14159\r\n"
                                    "last 0 0 0 0 0");  // no line end at the end of the file
     Array<CameraPose> poses;
     ASSERT_TRUE(readPoseFile(path.c_str(), poses));
     EXPECT_TRUE(messages.shown().empty());
     ASSERT_EQ(poses.getCount(), 3u);
-    EXPECT_STREQ(poses[0].name, "start");
+    EXPECT_STREQ(poses[0].name, "start-pose");
     EXPECT_EQ(poses[0].position.x, 1992);
     EXPECT_EQ(poses[0].position.y, 30);
     EXPECT_EQ(poses[0].position.z, -432);
     EXPECT_FLOAT_EQ(poses[0].pitch, 0.078f);
     EXPECT_FLOAT_EQ(poses[0].yaw, 0.62f);
-    EXPECT_STREQ(poses[1].name, "stairs");
+    EXPECT_STREQ(poses[1].name, "stairs_2");
     EXPECT_EQ(poses[1].position.x, -5.5f);
     EXPECT_EQ(poses[1].position.y, 100);
     EXPECT_FLOAT_EQ(poses[1].pitch, -0.25f);
@@ -57,6 +57,7 @@ TEST_F(PoseFileTest, BadLinesAreNamedAndNothingIsAdded) {
         {"endless 1 2 3 inf 5\n", "line 1: \"inf\" is not a number"},
         {"missing 1 nan 3 4 5\n", "line 1: \"nan\" is not a number"},
         {longName + " 1 2 3 4 5\n", "line 1: the name is longer than 39 characters"},
+        {"../up 1 2 3 4 5\n", "line 1: the name may hold only letters, digits, '-' and '_'"},
         {"wide " + std::string(2000, '1') + " 2 3 4 5\n", "line 1: the line is too long"},
     };
     for (const Case &c : cases) {
