@@ -3,6 +3,7 @@
 #include "demo/App.h"
 #include "demo/EvaluationPictures.h"
 #include "demo/EvaluationReport.h"
+#include "device/DeviceResources.h"
 #include "gui/CheckBox.h"
 #include "images/BoxFilter.h"
 #include "platform/AtomicFile.h"
@@ -31,27 +32,27 @@ bool drawEvaluatedFrame(App &app, bool edgePass, Image *readBack) {
     return true;
 }
 
-// Milliseconds per frame over `count` frames, each from its start until the GPU has finished it.
-double timeFrames(App &app, bool edgePass, int count) {
+// Milliseconds a frame takes from its start until the GPU has finished it.
+double timeFrame(App &app, bool edgePass) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; i++) drawEvaluatedFrame(app, edgePass, nullptr);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return seconds * 1000 / count;
+    drawEvaluatedFrame(app, edgePass, nullptr);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The GPU times of the passes, averaged over `count` frames with the timer's stamps. The stamps
-// flush after every pass, so these frames are kept apart from the CPU-timed ones.
-bool timePasses(App &app, PassTimer &timer, int count, double (&average)[FramePassCount]) {
-    for (double &ms : average) ms = 0;
-    app.passTimer = &timer;
-    bool timed = true;
-    for (int i = 0; i < count && timed; i++) {
+// Averages over `count` frames each with the edge pass on and off, taken in turns so that a change in
+// the machine's load falls on both alike. The frames with the pass on also give the passes' GPU
+// times, read after their frame's clock has stopped.
+bool timeFrames(App &app, PassTimer &timer, int count, PoseEvaluation &result) {
+    for (int i = 0; i < count; i++) {
+        app.passTimer = &timer;
+        result.frameMs += timeFrame(app, true) / count;
+        app.passTimer = nullptr;
         double ms[FramePassCount];
-        timed = drawEvaluatedFrame(app, true, nullptr) && timer.read(ms);
-        for (int pass = 0; timed && pass < FramePassCount; pass++) average[pass] += ms[pass] / count;
+        if (!timer.read(ms)) return false;
+        for (int pass = 0; pass < FramePassCount; pass++) result.passMs[pass] += ms[pass] / count;
+        result.frameOffMs += timeFrame(app, false) / count;
     }
-    app.passTimer = nullptr;
-    return timed;
+    return true;
 }
 
 // The scene's sampler with its mip levels shifted by log2(factor): at `factor` times the window size
@@ -70,10 +71,11 @@ int matchedDetailSampler(App &app, int factor) {
 class Supersampled {
 public:
     Supersampled(App &app, int factor, int sampler)
-        : app(app), width(app.width), height(app.height), sceneSampler(app.trilinearAniso) {
+        : app(app), factor(factor), width(app.width), height(app.height), sceneSampler(app.trilinearAniso) {
         app.onSize(width * factor, height * factor);
         app.trilinearAniso = sampler;
-        resized = app.width == width * factor && app.height == height * factor;
+        resized = app.backBuffer && app.backBuffer->getDesc().width == uint32_t(width * factor) &&
+                  app.backBuffer->getDesc().height == uint32_t(height * factor);
         if (!resized) showError("Couldn't resize the frame for supersampling");
     }
     ~Supersampled() {
@@ -86,7 +88,7 @@ public:
     bool resized;
 
     // The frame with the edge pass off, box-filtered to the window size in linear light.
-    bool draw(int factor, Image &result) {
+    bool draw(Image &result) {
         Image big;
         if (!resized || !drawEvaluatedFrame(app, false, &big)) return false;
         return boxFilterSrgb(big, factor, result) || fail("Couldn't filter the supersampled frame");
@@ -94,15 +96,10 @@ public:
 
 private:
     App &app;
-    int width, height, sceneSampler;
+    int factor, width, height, sceneSampler;
 };
 
 }  // namespace
-
-const char *evaluatedFrameName(EvaluatedFrame frame) {
-    static const char *const names[EvaluatedFrameCount] = {"off", "on", "peer"};
-    return names[frame];
-}
 
 bool PoseEvaluator::create() {
     peerSampler = matchedDetailSampler(app, 2);
@@ -119,18 +116,16 @@ bool PoseEvaluator::evaluate(const CameraPose &pose, int timedFrames, PoseEvalua
 
     if (!drawEvaluatedFrame(app, false, &frames.frames[FrameOff])) return false;
     if (!drawEvaluatedFrame(app, true, &frames.frames[FrameOn])) return false;
-    if (!timePasses(app, timer, timedFrames, result.passMs)) return false;
-    result.frameMs = timeFrames(app, true, timedFrames);
-    result.frameOffMs = timeFrames(app, false, timedFrames);
+    if (!timeFrames(app, timer, timedFrames, result)) return false;
 
     {
         Supersampled peer(app, 2, peerSampler);
-        if (!peer.draw(2, frames.frames[FramePeer])) return false;
-        result.peerFrameMs = timeFrames(app, false, timedFrames);
+        if (!peer.draw(frames.frames[FramePeer])) return false;
+        for (int i = 0; i < timedFrames; i++) result.peerFrameMs += timeFrame(app, false) / timedFrames;
     }
     {
         Supersampled reference(app, 4, referenceSampler);
-        if (!reference.draw(4, frames.reference)) return false;
+        if (!reference.draw(frames.reference)) return false;
     }
 
     result.changedPixels = markDifferences(frames.frames[FrameOff], frames.frames[FrameOn], 0, frames.changedMask);

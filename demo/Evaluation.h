@@ -16,7 +16,6 @@ class App;
 
 // The three frames compared with the reference.
 enum EvaluatedFrame { FrameOff, FrameOn, FramePeer, EvaluatedFrameCount };
-const char *evaluatedFrameName(EvaluatedFrame frame);
 
 // Pixels where the frame without the edge pass differs from the reference by more than this in some
 // channel (8-bit steps) are the edge pixels: where aliasing, not noise, makes the difference.

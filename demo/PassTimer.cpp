@@ -44,12 +44,8 @@ bool PassTimer::create(Device *device) {
     return true;
 }
 
-// Each stamp is followed by a flush: a renderer that bins the frame into tiles (Mesa's llvmpipe does)
-// runs every command of a batch tile by tile, so a stamp in the middle of a batch would be taken when
-// the last tile reached it, not when the pass before it was done on the whole screen.
 void PassTimer::stamp(int slot) {
     context->end(stamps[slot]);
-    context->flush();
     stamped[slot] = true;
 }
 
