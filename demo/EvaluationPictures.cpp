@@ -138,7 +138,7 @@ bool writeEdgePsnrPlot(const std::string &path, const Array<PoseEvaluation> &res
     // bar carries its value.
     const double step = 5;
     const double axisLow = std::max(0.0, std::floor(lowest / step) * step - step);
-    const double axisHigh = std::ceil(highest / step) * step + step;
+    const double axisHigh = std::ceil(highest / step + 0.01) * step;
 
     const int left = 16 + nameWidth + 12, chartWidth = 640, top = 70;
     const int chartHeight = int(results.getCount()) * groupHeight + groupGap;

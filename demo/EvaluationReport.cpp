@@ -27,8 +27,7 @@ std::string figure(double value, int decimals) {
 
 double edgePassMs(const PoseEvaluation &result) { return result.passMs[PassCopy] + result.passMs[PassEdges]; }
 
-}  // namespace
-
+// The pooled figures of all poses, named "overall".
 PoseEvaluation evaluationTotal(const Array<PoseEvaluation> &results) {
     PoseEvaluation total;
     std::strcpy(total.pose.name, "overall");
@@ -49,13 +48,23 @@ PoseEvaluation evaluationTotal(const Array<PoseEvaluation> &results) {
     return total;
 }
 
+const char *evaluationCsvHeader() {
+    return "pose,edge_pixels,edge_psnr_off,edge_psnr_on,edge_psnr_peer,edge_mae_off,edge_mae_on,edge_mae_peer,"
+           "psnr_off,psnr_on,psnr_peer,mae_off,mae_on,mae_peer,written_psnr_off,written_psnr_on,written_psnr_peer,"
+           "edge_count,edge_pass_pixels,fill_ms,ambient_ms,lights_ms,copy_ms,edges_ms,edge_pass_ms,frame_ms,"
+           "frame_off_ms,peer_frame_ms";
+}
+
+}  // namespace
+
 std::string evaluationTable(const Array<PoseEvaluation> &results, const EvaluationRun &run) {
     std::string text = format("Edge anti-aliasing evaluation at %dx%d, %d edge lines, times averaged over %d frames\n",
                               run.width, run.height, run.edgeCount, run.timedFrames);
     text += format("Against a 4x4-supersampled reference (16 samples a pixel, box-filtered in linear light); the\n"
                    "peer is the frame at 2x2 the size (4 samples a pixel) without the edge pass. Edge pixels: the\n"
                    "frame without the pass differs from the reference by more than %d/255 in some channel; written\n"
-                   "pixels: those the edge pass changed. Times: GPU per pass, CPU per frame until the GPU is done.\n\n",
+                   "pixels: those the edge pass changed. Both supersampled frames read the textures' mip levels of the\n"
+                   "frame at the window size. Times: GPU per pass, CPU per frame until the GPU is done.\n\n",
                    EdgePixelThreshold);
     text += format("%-20s %7s | %-20s | %-20s | %-20s | %-20s | %7s | %6s %6s %6s %6s\n", "", "edge", "edge PSNR dB",
                    "whole PSNR dB", "written PSNR dB", "edge MAE", "pass", "pass", "frame", "frame", "peer");
@@ -85,13 +94,6 @@ std::string evaluationTable(const Array<PoseEvaluation> &results, const Evaluati
                    "4-sample peer's frame %.2f ms\n",
                    edgePassMs(total), total.frameMs, total.frameOffMs, total.peerFrameMs);
     return text;
-}
-
-const char *evaluationCsvHeader() {
-    return "pose,edge_pixels,edge_psnr_off,edge_psnr_on,edge_psnr_peer,edge_mae_off,edge_mae_on,edge_mae_peer,"
-           "psnr_off,psnr_on,psnr_peer,mae_off,mae_on,mae_peer,written_psnr_off,written_psnr_on,written_psnr_peer,"
-           "edge_count,edge_pass_pixels,fill_ms,ambient_ms,"
-           "lights_ms,copy_ms,edges_ms,edge_pass_ms,frame_ms,frame_off_ms,peer_frame_ms";
 }
 
 bool writeEvaluationCsv(const std::string &path, const Array<PoseEvaluation> &results, const EvaluationRun &run) {

@@ -13,12 +13,7 @@ struct EvaluationRun {
     int timedFrames;
 };
 
-// The pooled figures of all poses, in a PoseEvaluation named "overall".
-PoseEvaluation evaluationTotal(const Array<PoseEvaluation> &results);
-
 std::string evaluationTable(const Array<PoseEvaluation> &results, const EvaluationRun &run);
-// The CSV columns, in order, comma-separated: the first line of the file.
-const char *evaluationCsvHeader();
 bool writeEvaluationCsv(const std::string &path, const Array<PoseEvaluation> &results, const EvaluationRun &run);
 // False, reported, when the file can't be written.
 bool writeTextFile(const std::string &path, const std::string &text);

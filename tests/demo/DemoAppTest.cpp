@@ -113,7 +113,7 @@ TEST_F(DemoAppTest, AResizeKeepsTheGBufferAndTheEdgeConstantsAtTheWindowSize) {
 // The program itself: a bad option is named and ends the program with status 2 before anything opens.
 TEST(DemoProgramTest, BadOptionsExitWithStatus2) {
     const char *const badOptions[] = {"--size 640", "--size 0x480", "--frames -3", "--frames", "--camera 1,2,3",
-                                      "--edge-aa maybe", "--screenshot", "--fly"};
+                                      "--edge-aa maybe", "--screenshot", "--fly", "--out"};
     for (const char *options : badOptions) {
         SCOPED_TRACE(options);
         const std::string command = std::string(QV_PROGRAM_DIR) + "/quillvane " + options + " 2>&1 >/dev/null";
