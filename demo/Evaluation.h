@@ -1,8 +1,8 @@
 // The measured quality and cost of the edge pass. For each camera pose the demo's own passes draw the
 // frame with the pass off and on, and the frame at 2 × 2 its size box-filtered down (the brute-force
 // peer, 4 samples a pixel); each is compared with a reference drawn at 4 × 4 the size (16 samples a
-// pixel), over the whole picture and over the edge pixels. The passes' GPU times and the frame's time
-// are averaged over many frames.
+// pixel), over the whole picture, the edge pixels and the pixels the pass wrote. The passes' GPU times
+// and the frame's time are averaged over many frames.
 #pragma once
 
 #include "demo/PassTimer.h"
@@ -18,7 +18,8 @@ class App;
 enum EvaluatedFrame { FrameOff, FrameOn, FramePeer, EvaluatedFrameCount };
 
 // Pixels where the frame without the edge pass differs from the reference by more than this in some
-// channel (8-bit steps) are the edge pixels: where aliasing, not noise, makes the difference.
+// channel (8-bit steps) are the edge pixels: where one sample a pixel misses what more samples see,
+// along the scene's edges and in shading finer than a pixel.
 constexpr int EdgePixelThreshold = 2;
 
 struct PoseEvaluation {

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -60,8 +59,10 @@ void densestWindow(const Array<uint8_t> &mask, int width, int height, int window
     windowWidth = std::min(windowWidth, width);
     windowHeight = std::min(windowHeight, height);
     // Sums over the rectangle from (0, 0) to (i, j), exclusive, one row and column larger than the mask.
-    std::vector<long> sums(size_t(width + 1) * size_t(height + 1), 0);
-    auto at = [&](int i, int j) -> long & { return sums[size_t(j) * size_t(width + 1) + size_t(i)]; };
+    Array<long> sums;
+    sums.reserve(unsigned((width + 1) * (height + 1)));
+    for (int i = 0; i < (width + 1) * (height + 1); i++) sums.add(0);
+    auto at = [&](int i, int j) -> long & { return sums[unsigned(j * (width + 1) + i)]; };
     for (int j = 0; j < height; j++)
         for (int i = 0; i < width; i++)
             at(i + 1, j + 1) = mask[unsigned(j * width + i)] + at(i, j + 1) + at(i + 1, j) - at(i, j);
@@ -161,8 +162,7 @@ bool writeEdgePsnrPlot(const std::string &path, const Array<PoseEvaluation> &res
         std::snprintf(tick, sizeof(tick), "%.0f", db);
         drawLabel(plot, x - labelWidth(tick, scale) / 2, top + chartHeight + 10, tick, Black, scale);
     }
-    const char *axisName = "DB";
-    drawLabel(plot, left + chartWidth + 24, top + chartHeight + 10, axisName, Grey, scale);
+    drawLabel(plot, left + chartWidth + 24, top + chartHeight + 10, "DB", Grey, scale);
 
     for (unsigned i = 0; i < results.getCount(); i++) {
         const PoseEvaluation &result = results[i];
