@@ -38,6 +38,8 @@ public:
     bool init() override;
     void exit() override;
     bool openDevice() override;
+    // A run of the command line's plan that failed ends the program with status 1.
+    void closeDevice() override;
     bool load() override;
     void resetCamera() override;
     void moveCamera(const vec3 &direction) override;
@@ -73,6 +75,7 @@ public:
     StartUpTimes startUpTimes;
     int framesDrawn = 0;
     double flightSeconds = 0;
+    bool runFailed = false;
 
 private:
     // Follows the command line's plan after each frame: the fly-through's camera, the screenshot of

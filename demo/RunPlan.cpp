@@ -29,6 +29,12 @@ void App::endRun() {
     postMessage(window, WM_CLOSE, 0, 0);
 }
 
+// The destroyed window has asked for the program's end with status 0; a failed run takes that back.
+void App::closeDevice() {
+    D3D10App::closeDevice();
+    if (runFailed) postQuitMessage(1);
+}
+
 bool App::saveFrame(const std::string &path) {
     Image image;
     if (!readBackBuffer(image)) return false;
@@ -49,8 +55,8 @@ void App::followRun() {
         Array<CameraPose> poses;
         EvaluationSettings settings;
         settings.outFolder = run.evaluationFolder;
-        if (readPoseFile(PoseFileName, poses) && runEvaluation(*this, poses, settings))
-            std::printf("The evaluation's files are in %s\n", settings.outFolder.c_str());
+        runFailed = !readPoseFile(PoseFileName, poses) || !runEvaluation(*this, poses, settings);
+        if (!runFailed) std::printf("The evaluation's files are in %s\n", settings.outFolder.c_str());
         endRun();
         return;
     }
