@@ -13,6 +13,7 @@
 
 class CheckBox;
 class Model;
+class PassTimer;
 
 struct Light {
     vec3 position;
@@ -37,6 +38,8 @@ public:
     bool init() override;
     void exit() override;
     bool openDevice() override;
+    // A run of the command line's plan that failed ends the program with status 1.
+    void closeDevice() override;
     bool load() override;
     void resetCamera() override;
     void moveCamera(const vec3 &direction) override;
@@ -44,6 +47,8 @@ public:
     void onSize(int width, int height) override;
     void onClose() override;
     void drawFrame() override;
+    // The frame's passes alone, without the command line's plan: what drawFrame draws.
+    void drawPasses();
 
     bool buildEdgeBuffer();
     // The edge pass's "ScaleBias" and "PixelSize" for the current window size.
@@ -64,13 +69,16 @@ public:
     int edgeVertexCount = 0;
     CheckBox *edgeCheckBox = nullptr;
 
+    // While set, the passes are stamped on it for their GPU times.
+    PassTimer *passTimer = nullptr;
+
     DemoRun run;
     StartUpTimes startUpTimes;
     int framesDrawn = 0;
     double flightSeconds = 0;
+    bool runFailed = false;
 
 private:
-    void drawPasses();
     // Follows the command line's plan after each frame: the fly-through's camera, the screenshot of
     // the last frame and the end of the run.
     void followRun();

@@ -41,6 +41,8 @@ bool readCamera(const char *text, DemoRun &run) {
 
 }  // namespace
 
+const char *const PoseFileName = "poses.txt";
+
 const char *demoUsage() {
     return "Usage: quillvane [options]\n"
            "  --help                     show this text\n"
@@ -50,6 +52,9 @@ const char *demoUsage() {
            "  --camera x,y,z,pitch,yaw   camera start pose (angles in radians)\n"
            "  --edge-aa on|off           the edge anti-aliasing pass\n"
            "  --screenshot FILE          save the last frame (PNG, or DDS for a .dds name)\n"
+           "  --evaluate                 measure the edge pass's quality and cost over fixed camera\n"
+           "                             poses, headless (640x480 unless --size is given)\n"
+           "  --out DIR                  the evaluation's folder for its files (default: evaluation)\n"
            "With no display and no options, a short fly-through saves quillvane-edges-off.png and\n"
            "quillvane-edges-on.png in the current folder and prints the frame rate.\n";
 }
@@ -81,6 +86,12 @@ bool parseDemoRun(int argc, const char *const *argv, DemoRun &run, bool &help, s
             const char *v = value();
             if (!v || !*v) return error = "--screenshot needs a file name", false;
             run.screenshot = v;
+        } else if (!std::strcmp(option, "--evaluate")) {
+            run.evaluate = true;
+        } else if (!std::strcmp(option, "--out")) {
+            const char *v = value();
+            if (!v || !*v) return error = "--out needs a folder name", false;
+            run.evaluationFolder = v;
         } else {
             return error = std::string("unknown option ") + option, false;
         }

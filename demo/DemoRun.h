@@ -17,7 +17,12 @@ struct DemoRun {
     std::string screenshot;  // absolute path; .dds or else PNG
     bool flyThrough = false;  // two screenshots, edge pass off then on, and the frame rate
     std::string flyThroughFolder;
+    bool evaluate = false;  // the edge pass's quality and cost over the poses of PoseFileName
+    std::string evaluationFolder = "evaluation";
 };
+
+// The evaluation's camera poses, beside the program.
+extern const char *const PoseFileName;
 
 // Reads the arguments after the program name. False with a message in `error` for a bad option;
 // `help` is set for --help.

@@ -1,6 +1,7 @@
 // The frame: fill the G-buffer, ambient light, one additive sphere per light, then the edge pass.
 #include "demo/App.h"
 
+#include "demo/PassTimer.h"
 #include "device/Device.h"
 #include "device/DeviceContext.h"
 #include "gui/CheckBox.h"
@@ -42,6 +43,10 @@ void App::drawFrame() {
 
 void App::drawPasses() {
     const CameraMatrices m = cameraMatrices(width, height, wx, wy, camPos);
+    if (passTimer) passTimer->beginFrame();
+    auto passDone = [this](FramePass pass) {
+        if (passTimer) passTimer->endPass(pass);
+    };
 
     const int gBuffer[2] = {baseRT, normalRT};
     renderer->bindRenderTargets(gBuffer, 2, depthRT, -1, nullptr);
@@ -67,6 +72,7 @@ void App::drawPasses() {
         renderer->drawElements(PrimTriangles, int(batch.firstIndex), int(batch.indexCount), int(batch.firstVertex),
                                int(batch.vertexCount));
     }
+    passDone(PassFill);
 
     renderer->bindScreenTargets();
 
@@ -81,6 +87,7 @@ void App::drawPasses() {
     DeviceContext *context = device->getImmediateContext();
     context->iaSetPrimitiveTopology(TopologyTriangleList);
     context->draw(3, 0);
+    passDone(PassAmbient);
 
     renderer->reset(ResetAll);
     renderer->setDepthState(depthOffState, 0);
@@ -111,13 +118,18 @@ void App::drawPasses() {
         renderer->bindIndexBuffer(sphereModel->getIndexBuffer());
         renderer->drawElements(PrimTriangles, 0, sphereIndices, 0, sphereVertices);
     }
+    passDone(PassLights);
 
-    if (!edgeCheckBox || !edgeCheckBox->checked) return;
+    if (!edgeCheckBox || !edgeCheckBox->checked) {
+        if (passTimer) passTimer->endFrame();
+        return;
+    }
 
     const int screen = ScreenTarget;
     renderer->bindRenderTargets(&screen, 1, depthRT, -1, nullptr);
     // The edge shader reads the finished image; baseRT is free again after the light pass.
     context->copyResource(renderer->getTextureResource(baseRT), renderer->getTextureResource(backBufferTexture));
+    passDone(PassCopy);
     renderer->reset(ResetAll);
     renderer->setDepthState(depthGEqual, 0);
     renderer->setShader(edgeShader);
@@ -133,4 +145,6 @@ void App::drawPasses() {
     renderer->setVertexBuffer(0, edgeVertexBuffer, 0);
     renderer->apply();
     renderer->drawArrays(PrimLines, 0, edgeVertexCount);
+    passDone(PassEdges);
+    if (passTimer) passTimer->endFrame();
 }

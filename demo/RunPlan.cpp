@@ -1,7 +1,8 @@
-// The command line's plan for a run: a fixed number of frames with a screenshot of the last, or the
-// unattended fly-through.
+// The command line's plan for a run: a fixed number of frames with a screenshot of the last, the
+// unattended fly-through, or the evaluation of the edge pass.
 #include "demo/App.h"
 
+#include "demo/Evaluation.h"
 #include "gui/CheckBox.h"
 #include "images/Image.h"
 #include "math/CameraCollision.h"
@@ -28,6 +29,12 @@ void App::endRun() {
     postMessage(window, WM_CLOSE, 0, 0);
 }
 
+// The destroyed window has asked for the program's end with status 0; a failed run takes that back.
+void App::closeDevice() {
+    D3D10App::closeDevice();
+    if (runFailed) postQuitMessage(1);
+}
+
 bool App::saveFrame(const std::string &path) {
     Image image;
     if (!readBackBuffer(image)) return false;
@@ -43,6 +50,16 @@ bool App::saveFrame(const std::string &path) {
 
 void App::followRun() {
     framesDrawn++;
+    if (run.evaluate) {
+        // The whole evaluation runs within the first frame, through the same passes.
+        Array<CameraPose> poses;
+        EvaluationSettings settings;
+        settings.outFolder = run.evaluationFolder;
+        runFailed = !readPoseFile(PoseFileName, poses) || !runEvaluation(*this, poses, settings);
+        if (!runFailed) std::printf("The evaluation's files are in %s\n", settings.outFolder.c_str());
+        endRun();
+        return;
+    }
     if (run.flyThrough) {
         if (framesDrawn == 1) flightStart = std::chrono::steady_clock::now();
         if (framesDrawn <= FlightFrames) {

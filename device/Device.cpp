@@ -34,6 +34,7 @@ SamplerState::~SamplerState() { glDeleteSamplers(1, &glSampler); }
 
 Query::~Query() {
     if (glFence) glDeleteSync(static_cast<GLsync>(glFence));
+    if (glQuery) glDeleteQueries(1, &glQuery);
 }
 
 Shader::~Shader() { glDeleteProgram(glProgram); }
@@ -650,8 +651,11 @@ Result Device::createQuery(const QueryDesc &desc, Query **query) {
     callCounters.note(DeviceCall::CreateQuery);
     if (!query) return Result::InvalidArgument;
     *query = nullptr;
-    if (desc.query != QueryEvent) return Result::InvalidArgument;
-    *query = new Query(desc);
+    if (desc.query != QueryEvent && desc.query != QueryTimestamp && desc.query != QueryTimestampDisjoint)
+        return Result::InvalidArgument;
+    Query *made = new Query(desc);
+    if (desc.query == QueryTimestamp) glGenQueries(1, &made->glQuery);
+    *query = made;
     return Result::Ok;
 }
 

@@ -46,13 +46,16 @@ private:
     RasterizerDesc desc;
 };
 
-// A GPU query; the event query tells when the device has finished the work issued before its end.
+// A GPU query. The event query tells when the device has finished the work issued before its end; a
+// timestamp query records the GPU clock when the work before its end is done; a timestamp-disjoint
+// query brackets timestamps and gives their frequency.
 class Query : public DeviceObject {
 public:
     explicit Query(const QueryDesc &desc) : desc(desc) {}
     const QueryDesc &getDesc() const { return desc; }
 
-    void *glFence = nullptr;  // the layer's own: the fence of the last end()
+    void *glFence = nullptr;  // the layer's own: the fence of the last end() (event, disjoint)
+    unsigned glQuery = 0;     // the layer's own OpenGL query object (timestamp)
     bool ended = false;
 
 protected:

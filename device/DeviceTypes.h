@@ -233,7 +233,14 @@ enum DsvDimension : uint32_t {
     DsvTexture2DMSArray = 6,
 };
 
-enum QueryKind : uint32_t { QueryEvent = 0, QueryOcclusion = 1 };
+enum QueryKind : uint32_t { QueryEvent = 0, QueryOcclusion = 1, QueryTimestamp = 2, QueryTimestampDisjoint = 3 };
+
+// What a timestamp-disjoint query returns: the tick rate of the timestamps taken between its begin and
+// end, and whether something (a clock change, a power event) made them meaningless.
+struct QueryDataTimestampDisjoint {
+    uint64_t frequency = 0;
+    int32_t disjoint = 0;
+};
 
 struct SampleDesc {
     uint32_t count = 1;

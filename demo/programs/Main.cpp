@@ -30,11 +30,16 @@ int main(int argc, char **argv) {
         std::fputs(demoUsage(), stdout);
         return 0;
     }
+    if (run.evaluate) {
+        run.headless = true;
+        if (run.width == 0) run.width = 640, run.height = 480;
+    }
     if (run.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // The program runs in its own folder, so names given relative to where it was started are
     // made absolute first.
     const std::string startFolder = currentFolder();
     if (!run.screenshot.empty() && run.screenshot[0] != '/') run.screenshot = startFolder + "/" + run.screenshot;
+    if (run.evaluationFolder[0] != '/') run.evaluationFolder = startFolder + "/" + run.evaluationFolder;
     if (!displayAvailable()) {
         run.headless = true;
         if (argc == 1) {

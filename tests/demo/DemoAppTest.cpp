@@ -124,24 +124,39 @@ TEST_F(DemoAppTest, TheCommandLinesSizeAndHeadlessModeAreNotStored) {
     EXPECT_NE(stored.find("\"WindowedHeight\"=dword:00000258"), std::string::npos) << stored;
 }
 
+// Runs the program with these options and a settings store of its own; its exit status, and what it
+// printed on standard error.
+int runProgram(const char *options, std::string &errors) {
+    TemporaryFolder folder;
+    const std::string command = "QV_REGISTRY_FILE='" + folder.path("settings.reg") + "' " +
+                                std::string(QV_PROGRAM_DIR) + "/quillvane " + options + " 2>&1 >/dev/null";
+    FILE *output = popen(command.c_str(), "r");
+    if (!output) return -1;
+    errors.clear();
+    char buffer[256];
+    while (size_t n = fread(buffer, 1, sizeof(buffer), output)) errors.append(buffer, n);
+    const int status = pclose(output);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // The program itself: a bad option is named and ends the program with status 2 before anything opens.
 TEST(DemoProgramTest, BadOptionsExitWithStatus2) {
     const char *const badOptions[] = {"--size 640", "--size 0x480", "--frames -3", "--frames", "--camera 1,2,3",
-                                      "--edge-aa maybe", "--screenshot", "--fly"};
+                                      "--edge-aa maybe", "--screenshot", "--fly", "--out"};
     for (const char *options : badOptions) {
         SCOPED_TRACE(options);
-        const std::string command = std::string(QV_PROGRAM_DIR) + "/quillvane " + options + " 2>&1 >/dev/null";
-        FILE *output = popen(command.c_str(), "r");
-        ASSERT_NE(output, nullptr);
         std::string text;
-        char buffer[256];
-        while (size_t n = fread(buffer, 1, sizeof(buffer), output)) text.append(buffer, n);
-        const int status = pclose(output);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_EQ(runProgram(options, text), 2);
         EXPECT_NE(text.find("quillvane: "), std::string::npos) << text;
         EXPECT_NE(text.find("Usage:"), std::string::npos) << text;
     }
+}
+
+// An evaluation that can't write its files says so and ends with status 1, not as a success.
+TEST(DemoProgramTest, AFailedEvaluationExitsWithStatus1) {
+    std::string text;
+    EXPECT_EQ(runProgram("--evaluate --size 64x48 --out /dev/null/evaluation", text), 1);
+    EXPECT_NE(text.find("Couldn't make the folder \"/dev/null/evaluation\""), std::string::npos) << text;
 }
 
 }  // namespace

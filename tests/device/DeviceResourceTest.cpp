@@ -188,6 +188,50 @@ TEST_F(DeviceResourceTest, TheEventQueryCompletes) {
     EXPECT_EQ(done, 1);
 }
 
+// The pixels are not looked at: the draw is only work for the GPU clock to pass over.
+TEST_F(DeviceResourceTest, TimestampsAroundADrawAreOrderedAndTheDisjointQueryGivesTheirFrequency) {
+    Query *disjoint = nullptr, *before = nullptr, *after = nullptr;
+    QueryDesc desc;
+    desc.query = QueryTimestampDisjoint;
+    ASSERT_EQ(device->createQuery(desc, &disjoint), Result::Ok);
+    keep(disjoint);
+    desc.query = QueryTimestamp;
+    ASSERT_EQ(device->createQuery(desc, &before), Result::Ok);
+    keep(before);
+    ASSERT_EQ(device->createQuery(desc, &after), Result::Ok);
+    keep(after);
+    uint64_t start = 0, stop = 0;
+    EXPECT_EQ(context->getData(before, &start, sizeof(start), 0), Result::InvalidArgument);  // never ended
+
+    bindTarget(targetView(texture2D(256, 256, FormatR8G8B8A8Unorm, BindRenderTarget)), nullptr, 256, 256);
+    context->vsSetShader(positionShader());
+    context->psSetShader(pixelShader("float4 main() : SV_Target { return float4(1, 0, 0, 1); }"));
+    bindPositions({-1, -1, -1, 3, 3, -1}, TopologyTriangleList);
+    context->begin(disjoint);
+    context->end(before);
+    for (int i = 0; i < 20; i++) context->draw(3, 0);
+    context->end(after);
+    context->end(disjoint);
+
+    auto wait = [&](Query *query, void *data, uint32_t size) {
+        Result result = Result::False;
+        for (int attempt = 0; attempt < 1000000 && result == Result::False; attempt++)
+            result = context->getData(query, data, size, 0);
+        return result;
+    };
+    QueryDataTimestampDisjoint timing;
+    ASSERT_EQ(wait(disjoint, &timing, sizeof(timing)), Result::Ok);
+    EXPECT_EQ(timing.frequency, 1000000000u);
+    EXPECT_EQ(timing.disjoint, 0);
+    ASSERT_EQ(wait(before, &start, sizeof(start)), Result::Ok);
+    ASSERT_EQ(wait(after, &stop, sizeof(stop)), Result::Ok);
+    EXPECT_GT(start, 0u);
+    EXPECT_GT(stop, start);
+    // A result smaller than the query's record is refused.
+    uint32_t small = 0;
+    EXPECT_EQ(context->getData(after, &small, sizeof(small), 0), Result::InvalidArgument);
+}
+
 TEST_F(DeviceResourceTest, TheBackBufferKeepsRowZeroAtTheTopThroughPresent) {
     WindowHandle window = createPlatformWindow("swap chain", 0, 0, 4, 4, false);
     ASSERT_NE(window, nullptr);

@@ -1,0 +1,63 @@
+// The evaluation's CSV file and table for figures that are not plain numbers: a frame equal to the
+// reference (infinite PSNR) and a pose without edge pixels (nothing compared).
+#include "demo/EvaluationReport.h"
+#include "tests/platform/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> cellsOf(const std::string &line) {
+    std::vector<std::string> cells;
+    std::stringstream stream(line);
+    std::string cell;
+    while (std::getline(stream, cell, ',')) cells.push_back(cell);
+    return cells;
+}
+
+TEST(EvaluationReport, EqualFramesReadInfAndEmptyMasksNan) {
+    Array<PoseEvaluation> results;
+    PoseEvaluation result;
+    std::strcpy(result.pose.name, "flat");
+    // Whole pictures: off has an error of 255 in one of 6 values, on and peer are exact.
+    result.whole[FrameOff] = ErrorSums{255, 255.0 * 255, 6};
+    result.whole[FrameOn] = result.whole[FramePeer] = ErrorSums{0, 0, 6};
+    // No edge pixels: nothing was compared there.
+    result.passMs[PassCopy] = 0.25;
+    result.passMs[PassEdges] = 0.5;
+    results.add(result);
+
+    TemporaryFolder folder;
+    const std::string path = folder.path("evaluation.csv");
+    ASSERT_TRUE(writeEvaluationCsv(path, results, EvaluationRun{4, 2, 7, 1}));
+    std::stringstream file(TemporaryFolder::read(path));
+    std::string headerLine, rowLine, extra;
+    ASSERT_TRUE(std::getline(file, headerLine));
+    ASSERT_TRUE(std::getline(file, rowLine));
+    EXPECT_FALSE(std::getline(file, extra)) << "one row per pose";
+    const std::vector<std::string> header = cellsOf(headerLine), row = cellsOf(rowLine);
+    ASSERT_EQ(row.size(), header.size());
+    auto cell = [&](const char *column) {
+        for (size_t i = 0; i < header.size(); i++)
+            if (header[i] == column) return row[i];
+        return std::string("missing ") + column;
+    };
+    EXPECT_EQ(cell("pose"), "flat");
+    EXPECT_EQ(cell("psnr_off"), "7.7815");  // 10 log10(6)
+    EXPECT_EQ(cell("mae_off"), "42.5000");
+    EXPECT_EQ(cell("psnr_on"), "inf");
+    EXPECT_EQ(cell("mae_on"), "0.0000");
+    EXPECT_EQ(cell("edge_psnr_on"), "nan");
+    EXPECT_EQ(cell("edge_mae_peer"), "nan");
+    EXPECT_EQ(cell("edge_count"), "7");
+    EXPECT_EQ(cell("edge_pass_ms"), "0.7500");
+
+    const std::string table = evaluationTable(results, EvaluationRun{4, 2, 7, 1});
+    EXPECT_NE(table.find("inf"), std::string::npos);
+    EXPECT_NE(table.find("overall"), std::string::npos);
+}
+
+}  // namespace
