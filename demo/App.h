@@ -4,6 +4,7 @@
 
 #include "demo/DemoRun.h"
 #include "demo/DemoFiles.h"
+#include "demo/Soak.h"
 #include "demo/StartUpTimes.h"
 #include "framework/D3D10App.h"
 #include "math/BspTree.h"
@@ -43,6 +44,7 @@ public:
     bool onKey(unsigned key, bool pressed) override;
     void onSize(int width, int height) override;
     void drawFrame() override;
+    void endFrame() override;
 
     bool buildEdgeBuffer();
     // The edge pass's "ScaleBias" and "PixelSize" for the current window size.
@@ -67,6 +69,7 @@ public:
     StartUpTimes startUpTimes;
     int framesDrawn = 0;
     double flightSeconds = 0;
+    Soak soak;
 
 private:
     void drawPasses();
@@ -75,6 +78,12 @@ private:
     void followRun();
     bool saveFrame(const std::string &path);
     void endRun();
+    // The soak run's step after each presented frame, its flight, its error check and its end.
+    void followSoak();
+    void flySoakLoop(double seconds);
+    void restartSoakDevice(Soak::Clock::time_point now);
+    void checkGlErrors();
+    void endSoak();
 
     std::chrono::steady_clock::time_point flightStart;
 };

@@ -17,6 +17,10 @@ struct DemoRun {
     std::string screenshot;  // absolute path; .dds or else PNG
     bool flyThrough = false;  // two screenshots, edge pass off then on, and the frame rate
     std::string flyThroughFolder;
+    // The soak run: a flight that goes on, with the edge pass, the window size and the device changed
+    // at intervals, until soakSeconds have passed or, given, soakRestarts restarts are done.
+    int soakSeconds = 0, soakRestarts = 0;
+    bool soaking() const { return soakSeconds > 0 || soakRestarts > 0; }
 };
 
 // Reads the arguments after the program name. False with a message in `error` for a bad option;

@@ -302,6 +302,13 @@ void Device::makeCurrent(SDL_Window *window) {
     currentWindow = window;
 }
 
+unsigned Device::takeGlErrors(unsigned &first) {
+    unsigned count = 0;
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
+        if (count++ == 0) first = error;
+    return count;
+}
+
 unsigned Device::varyingLocation(const std::string &semantic) {
     auto found = varyingLocations.find(semantic);
     if (found != varyingLocations.end()) return found->second;

@@ -113,6 +113,7 @@ int runApplication() {
                 }
                 exitCode = runMainLoop();
                 if (app->quitRequested) break;
+                releaseFreeMemory();
                 app->loadConfig();
                 if (!app->prepareDevice()) break;
             }
