@@ -82,6 +82,7 @@ private:
     std::map<std::string, unsigned> varyingLocations;
     std::map<uint32_t, float> depthBiasScales;
     unsigned plainPointSampler = 0;
+    bool anisotropicSampling = false;  // the driver's anisotropic filtering is used
     unsigned serials = 0;
 };
 
