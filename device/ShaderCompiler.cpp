@@ -1,5 +1,6 @@
 #include "device/ShaderCompiler.h"
 
+#include "device/GuardedCompile.h"
 #include "device/ShaderLayout.h"
 
 #include <glslang/Include/intermediate.h>
@@ -17,11 +18,7 @@
 
 namespace {
 
-struct Declaration {
-    ShaderInputType type;
-    int explicitSlot;  // -1: no register given
-    unsigned order;
-};
+using Declaration = ResourceDeclaration;
 
 // Resources in the order the source declares them, with the registers it gives: the optimised
 // SPIR-V keeps neither (unregistered resources read as slot 0, ids follow first use).
@@ -203,6 +200,60 @@ void startGlslang() {
     std::call_once(started, [] { glslang::InitializeProcess(); });
 }
 
+// glslang's part of a compile: parsing, linking and SPIR-V generation, and the declared resources.
+void runFrontEnd(const char *text, int length, const char *name, EShLanguage language, const char *entryPoint,
+                 uint32_t flags, FrontEndOutput &output) {
+    const char *texts[] = {text};
+    const int lengths[] = {length};
+    const char *names[] = {name};
+    glslang::TShader shader(language);
+    shader.setStringsWithLengthsAndNames(texts, lengths, names, 1);
+    // The matrix packing the loader asks for, ahead of the source so that its line numbers stay.
+    if (flags & CompilePackMatrixRowMajor) shader.setPreamble("#pragma pack_matrix(row_major)\n");
+    shader.setEntryPoint(entryPoint ? entryPoint : "main");
+    shader.setSourceEntryPoint(entryPoint ? entryPoint : "main");
+    shader.setEnvInput(glslang::EShSourceHlsl, language, glslang::EShClientVulkan, 100);
+    shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
+    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+    shader.setHlslIoMapping(true);
+    shader.setEnvTargetHlslFunctionality1();
+    shader.setDxPositionW(true);
+    EShMessages messages = EShMessages(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslOffsets);
+    if (!shader.parse(GetDefaultResources(), 100, false, messages)) {
+        output.log = shader.getInfoLog();
+        return;
+    }
+    glslang::TProgram program;
+    program.addShader(&shader);
+    if (!program.link(messages)) {
+        output.log = program.getInfoLog();
+        return;
+    }
+    glslang::SpvOptions options;
+    // The optimiser is what keeps a texture passed to a helper function tied to its variable.
+    options.disableOptimizer = false;
+    spv::SpvBuildLogger logger;
+    glslang::GlslangToSpv(*program.getIntermediate(language), output.spirv, &logger, &options);
+    output.log = logger.getAllMessages();
+    output.declared = declaredResources(shader);
+    output.compiled = true;
+}
+
+// glslang builds its tables of built-in names for a stage at its first compile. A compile in a
+// child process would build them anew every time, so a trivial one runs here first.
+void prepareFrontEnd(EShLanguage language) {
+    static std::once_flag prepared[EShLangCount];
+    std::call_once(prepared[language], [language] {
+        const char *source = language == EShLangVertex   ? "float4 main() : SV_Position { return 0; }"
+                             : language == EShLangGeometry ? "struct V { float4 p : SV_Position; };"
+                                                             "[maxvertexcount(1)] void main(point V v[1], inout "
+                                                             "PointStream<V> s) { s.Append(v[0]); }"
+                                                           : "float4 main() : SV_Target { return 0; }";
+        FrontEndOutput output;
+        runFrontEnd(source, int(std::strlen(source)), "prepare", language, "main", 0, output);
+    });
+}
+
 }  // namespace
 
 Result compileShader(const char *source, size_t length, const char *fileName, const char *entryPoint,
@@ -218,42 +269,24 @@ Result compileShader(const char *source, size_t length, const char *fileName, co
     EShLanguage language;
     if (!stageOfProfile(profile, stage, language)) return fail(std::string("unsupported profile ") + (profile ? profile : "(none)"));
     startGlslang();
+    prepareFrontEnd(language);
 
     const char *name = fileName ? fileName : "memory";
     std::string text(source, length);
-    const char *texts[] = {text.c_str()};
-    const int lengths[] = {int(text.size())};
-    const char *names[] = {name};
-    glslang::TShader shader(language);
-    shader.setStringsWithLengthsAndNames(texts, lengths, names, 1);
-    // The matrix packing the loader asks for, ahead of the source so that its line numbers stay.
-    if (flags & CompilePackMatrixRowMajor) shader.setPreamble("#pragma pack_matrix(row_major)\n");
-    shader.setEntryPoint(entryPoint ? entryPoint : "main");
-    shader.setSourceEntryPoint(entryPoint ? entryPoint : "main");
-    shader.setEnvInput(glslang::EShSourceHlsl, language, glslang::EShClientVulkan, 100);
-    shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
-    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
-    shader.setHlslIoMapping(true);
-    shader.setEnvTargetHlslFunctionality1();
-    shader.setDxPositionW(true);
-    EShMessages messages = EShMessages(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslOffsets);
-    if (!shader.parse(GetDefaultResources(), 100, false, messages)) return fail(shader.getInfoLog());
-
-    glslang::TProgram program;
-    program.addShader(&shader);
-    if (!program.link(messages)) return fail(program.getInfoLog());
+    // glslang runs in a child process, since some malformed source crashes it.
+    FrontEndOutput front;
+    auto frontEnd = [&](FrontEndOutput &output) {
+        runFrontEnd(text.c_str(), int(text.size()), name, language, entryPoint, flags, output);
+    };
+    if (!runGuardedFrontEnd(name, frontEnd, front)) return fail(front.log);
 
     ShaderCode *compiled = new ShaderCode;
     compiled->stage = stage;
-    glslang::SpvOptions options;
-    // The optimiser is what keeps a texture passed to a helper function tied to its variable.
-    options.disableOptimizer = false;
-    spv::SpvBuildLogger logger;
-    glslang::GlslangToSpv(*program.getIntermediate(language), compiled->spirv, &logger, &options);
+    compiled->spirv = std::move(front.spirv);
     std::string error;
-    if (compiled->spirv.empty() || !describe(*compiled, declaredResources(shader), error)) {
+    if (compiled->spirv.empty() || !describe(*compiled, front.declared, error)) {
         compiled->release();
-        return fail(std::string(name) + ": " + (error.empty() ? logger.getAllMessages() : error));
+        return fail(std::string(name) + ": " + (error.empty() ? front.log : error));
     }
     *code = compiled;
     return Result::Ok;
