@@ -81,7 +81,7 @@ private:
     // The soak run's step after each presented frame, its flight, its error check and its end.
     void followSoak();
     void flySoakLoop(double seconds);
-    void restartSoakDevice(Soak::Clock::time_point now);
+    void restartSoakDevice();
     void checkGlErrors();
     void endSoak();
 

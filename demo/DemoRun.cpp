@@ -52,7 +52,8 @@ const char *demoUsage() {
            "  --screenshot FILE          save the last frame (PNG, or DDS for a .dds name)\n"
            "  --soak SECONDS             fly on for SECONDS, toggling the edge pass, resizing the\n"
            "                             window and restarting the device; prints memory and GL errors\n"
-           "  --restarts N               soak with a restart every half second, until N restarts\n"
+           "  --restarts N               soak with a restart after each half second of frames, until\n"
+           "                             N restarts\n"
            "With no display and no options, a short fly-through saves quillvane-edges-off.png and\n"
            "quillvane-edges-on.png in the current folder and prints the frame rate.\n";
 }
@@ -74,7 +75,7 @@ bool parseDemoRun(int argc, const char *const *argv, DemoRun &run, bool &help, s
             if (!v || !readInt(v, run.frames, &end) || *end) return error = "--frames needs a positive count", false;
         } else if (!std::strcmp(option, "--soak") || !std::strcmp(option, "--restarts")) {
             const char *v = value(), *end;
-            int &count = option[2] == 's' ? run.soakSeconds : run.soakRestarts;
+            int &count = std::strcmp(option, "--soak") ? run.soakRestarts : run.soakSeconds;
             if (!v || !readInt(v, count, &end) || *end) return error = std::string(option) + " needs a positive count", false;
         } else if (!std::strcmp(option, "--camera")) {
             const char *v = value();

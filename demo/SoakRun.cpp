@@ -78,6 +78,8 @@ void App::followSoak() {
     soak.cycleFrames++;
     checkGlErrors();
     if (soak.restarts > 0 && soak.cycleFrames == 1) {
+        // A cycle's intervals count from its first frame, not from the restart and the loading before it.
+        soak.lastRestart = now;
         const long resident = readResidentMemory().current;
         if (soak.restarts == 1) soak.residentAfterFirstRestart = resident;
         if (soak.ending) {
@@ -94,9 +96,9 @@ void App::followSoak() {
     const bool restartDue = secondsBetween(soak.lastRestart, now) >= (quick ? QuickRestartSeconds : RestartSeconds);
     if (timeUp || (restartDue && quick && soak.restarts + 1 >= run.soakRestarts)) {
         soak.ending = true;
-        return restartSoakDevice(now);
+        return restartSoakDevice();
     }
-    if (restartDue) return restartSoakDevice(now);
+    if (restartDue) return restartSoakDevice();
 
     if (secondsBetween(soak.lastToggle, now) >= (quick ? QuickRestartSeconds / 3 : ToggleSeconds)) {
         soak.lastToggle = now;
@@ -111,8 +113,7 @@ void App::followSoak() {
 }
 
 // Restarts the device the way the options dialog's Apply does.
-void App::restartSoakDevice(Soak::Clock::time_point now) {
-    soak.lastRestart = now;
+void App::restartSoakDevice() {
     soak.restarts++;
     soak.cycleFrames = 0;
     soak.largeSize = false;  // the new window has the size the run asked for
