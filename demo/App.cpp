@@ -8,8 +8,12 @@
 #include "models/Model.h"
 #include "models/ObjReader.h"
 #include "platform/MessageBox.h"
+#include "platform/UserDirectories.h"
 #include "renderer/ModelResources.h"
 #include "renderer/Renderer.h"
+#include "renderer/ShaderFile.h"
+
+#include <string>
 
 namespace {
 
@@ -25,6 +29,23 @@ const Light LightTable[LightCount] = {
     {vec3(640, 32, 960), 450},
 };
 
+void showFileError(const char *file, const char *problem) {
+    const std::string message = std::string("Couldn't load \"") + file + "\": " + problem;
+    showError(message.c_str());
+}
+
+// Every program of the demo has a vertex and a fragment stage. The renderer takes a file without
+// any stage section silently, and one without either section as a program of fewer stages, so the
+// demo names such a file itself. A file that cannot be read is the renderer's to report.
+bool hasBothStages(const char *file) {
+    Array<char> text;
+    if (readWholeFile(file, 1u << 24, text) != FileReadResult::Read) return true;
+    const ShaderFile parts = ShaderFile::split(text.data());
+    if (parts.vertex && parts.fragment) return true;
+    showFileError(file, "it needs a [Vertex shader] and a [Fragment shader] section");
+    return false;
+}
+
 }  // namespace
 
 App::~App() {
@@ -36,6 +57,13 @@ bool App::init() {
     {
         StartUpStep step(startUpTimes.sceneRead);
         if (!readObj(*sceneModel, SceneModelFile)) return false;
+    }
+    // A cut file can still read as a smaller model; the scene is whole only with all its materials.
+    if (sceneModel->getBatchCount() < unsigned(SceneMaterialCount)) {
+        const std::string problem = "it has faces of " + std::to_string(sceneModel->getBatchCount()) + " of the scene's " +
+                                    std::to_string(SceneMaterialCount) + " materials";
+        showFileError(SceneModelFile, problem.c_str());
+        return false;
     }
     // The scene file is authored for the other handedness.
     const float mirror[3] = {1, 1, -1};
@@ -56,7 +84,7 @@ bool App::init() {
     {
         StartUpStep step(startUpTimes.faceFrames);
         if (!sceneModel->addFaceFrames()) {
-            showError("The scene model has no texture coordinates to build its surface frames from");
+            showFileError(SceneModelFile, "it has no texture coordinates to build surface frames from");
             return false;
         }
     }
@@ -95,7 +123,8 @@ bool App::load() {
     {
         StartUpStep step(startUpTimes.shaders);
         for (int i = 0; i < DemoShaderCount; i++)
-            if ((*shaders[i] = renderer->addShaderFromFile(ShaderFiles[i])) < 0) return false;
+            if (!hasBothStages(ShaderFiles[i]) || (*shaders[i] = renderer->addShaderFromFile(ShaderFiles[i])) < 0)
+                return false;
     }
 
     trilinearAniso = renderer->addSamplerState(FilterTrilinearAniso, Renderer::AddressWrap, Renderer::AddressWrap,

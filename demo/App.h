@@ -4,6 +4,7 @@
 
 #include "demo/DemoRun.h"
 #include "demo/DemoFiles.h"
+#include "demo/Soak.h"
 #include "demo/StartUpTimes.h"
 #include "framework/D3D10App.h"
 #include "math/BspTree.h"
@@ -49,6 +50,7 @@ public:
     void drawFrame() override;
     // The frame's passes alone, without the command line's plan: what drawFrame draws.
     void drawPasses();
+    void endFrame() override;
 
     bool buildEdgeBuffer();
     // The edge pass's "ScaleBias" and "PixelSize" for the current window size.
@@ -77,6 +79,7 @@ public:
     int framesDrawn = 0;
     double flightSeconds = 0;
     bool runFailed = false;
+    Soak soak;
 
 private:
     // Follows the command line's plan after each frame: the fly-through's camera, the screenshot of
@@ -84,6 +87,12 @@ private:
     void followRun();
     bool saveFrame(const std::string &path);
     void endRun();
+    // The soak run's step after each presented frame, its flight, its error check and its end.
+    void followSoak();
+    void flySoakLoop(double seconds);
+    void restartSoakDevice();
+    void checkGlErrors();
+    void endSoak();
 
     std::chrono::steady_clock::time_point flightStart;
     // The window mode and size the settings held before the command line's took their place.

@@ -55,6 +55,10 @@ const char *demoUsage() {
            "  --evaluate                 measure the edge pass's quality and cost over fixed camera\n"
            "                             poses, headless (640x480 unless --size is given)\n"
            "  --out DIR                  the evaluation's folder for its files (default: evaluation)\n"
+           "  --soak SECONDS             fly on for SECONDS, toggling the edge pass, resizing the\n"
+           "                             window and restarting the device; prints memory and GL errors\n"
+           "  --restarts N               soak with a restart after each half second of frames, until\n"
+           "                             N restarts\n"
            "With no display and no options, a short fly-through saves quillvane-edges-off.png and\n"
            "quillvane-edges-on.png in the current folder and prints the frame rate.\n";
 }
@@ -74,6 +78,10 @@ bool parseDemoRun(int argc, const char *const *argv, DemoRun &run, bool &help, s
         } else if (!std::strcmp(option, "--frames")) {
             const char *v = value(), *end;
             if (!v || !readInt(v, run.frames, &end) || *end) return error = "--frames needs a positive count", false;
+        } else if (!std::strcmp(option, "--soak") || !std::strcmp(option, "--restarts")) {
+            const char *v = value(), *end;
+            int &count = std::strcmp(option, "--soak") ? run.soakRestarts : run.soakSeconds;
+            if (!v || !readInt(v, count, &end) || *end) return error = std::string(option) + " needs a positive count", false;
         } else if (!std::strcmp(option, "--camera")) {
             const char *v = value();
             if (!v || !readCamera(v, run)) return error = "--camera needs x,y,z,pitch,yaw", false;

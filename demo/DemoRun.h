@@ -19,6 +19,10 @@ struct DemoRun {
     std::string flyThroughFolder;
     bool evaluate = false;  // the edge pass's quality and cost over the poses of PoseFileName
     std::string evaluationFolder = "evaluation";
+    // The soak run: a flight that goes on, with the edge pass, the window size and the device changed
+    // at intervals, until soakSeconds have passed or, given, soakRestarts restarts are done.
+    int soakSeconds = 0, soakRestarts = 0;
+    bool soaking() const { return soakSeconds > 0 || soakRestarts > 0; }
 };
 
 // The evaluation's camera poses, beside the program.

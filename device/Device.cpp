@@ -280,6 +280,12 @@ bool Device::start() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glEnable(GL_FRAMEBUFFER_SRGB);
+    // llvmpipe's anisotropic sampling (Mesa 22.3) can loop without end on some pixels, which hangs
+    // the frame, as the demo's corridor does seen from (1958, 30, -605) with yaw 0.16; there the
+    // anisotropic filters sample trilinearly.
+    const char *rendererName = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+    anisotropicSampling = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
+                          !(rendererName && std::strstr(rendererName, "llvmpipe"));
     glCreateSamplers(1, &plainPointSampler);
     glSamplerParameteri(plainPointSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glSamplerParameteri(plainPointSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -301,6 +307,13 @@ void Device::makeCurrent(SDL_Window *window) {
     if (window == currentWindow) return;
     SDL_GL_MakeCurrent(window, glContext);
     currentWindow = window;
+}
+
+unsigned Device::takeGlErrors(unsigned &first) {
+    unsigned count = 0;
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
+        if (count++ == 0) first = error;
+    return count;
 }
 
 unsigned Device::varyingLocation(const std::string &semantic) {
@@ -637,7 +650,7 @@ Result Device::createSamplerState(const SamplerDesc &desc, SamplerState **state)
     glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, desc.minLod);
     glSamplerParameterf(sampler, GL_TEXTURE_MAX_LOD, desc.maxLod);
     glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, desc.borderColor);
-    if (anisotropic && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+    if (anisotropic && anisotropicSampling)
         glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, float(desc.maxAnisotropy));
     if (filter & FilterComparisonBit) {
         glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);

@@ -61,6 +61,9 @@ public:
     // OpenGL polygon-offset units for one Direct3D depth-bias unit on a depth format.
     float depthBiasScale(DxgiFormat depthFormat);
     unsigned loadSampler() const { return plainPointSampler; }
+    // Takes every OpenGL error raised since the last look off the context: how many there were,
+    // with the first one's code in `first` (untouched when there were none).
+    unsigned takeGlErrors(unsigned &first);
 
     ~Device() override;
 
@@ -79,6 +82,7 @@ private:
     std::map<std::string, unsigned> varyingLocations;
     std::map<uint32_t, float> depthBiasScales;
     unsigned plainPointSampler = 0;
+    bool anisotropicSampling = false;  // the driver's anisotropic filtering is used
     unsigned serials = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "device/ShaderCompiler.h"
 
+#include "device/GuardedCompile.h"
 #include "device/HlslFrontEnd.h"
 #include "device/SemanticElements.h"
 #include "device/ShaderLayout.h"
@@ -12,15 +13,11 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 namespace {
 
-struct Declaration {
-    ShaderInputType type;
-    int explicitSlot;  // -1: no register given
-    unsigned order;
-    std::vector<int32_t> packOffsets;  // constant buffers: each member's packoffset in bytes, or -1
-};
+using Declaration = ResourceDeclaration;
 
 // Resources in the order the source declares them, with the registers it gives: the optimised
 // SPIR-V keeps neither (unregistered resources read as slot 0, ids follow first use).
@@ -209,6 +206,33 @@ bool stageOfProfile(const char *profile, ShaderStage &stage, EShLanguage &langua
     return true;
 }
 
+// glslang's part of a compile: parsing, linking and SPIR-V generation, and the declared resources.
+void runFrontEnd(const std::string &text, const char *name, EShLanguage language, const char *entryPoint,
+                 uint32_t flags, FrontEndOutput &output) {
+    glslang::TShader shader(language);
+    glslang::TProgram program;
+    if (!translateHlsl(shader, program, language, text, name, entryPoint ? entryPoint : "main", flags, output.spirv,
+                       output.log))
+        return;
+    output.declared = declaredResources(shader);
+    output.compiled = true;
+}
+
+// glslang builds its tables of built-in names for a stage at its first compile. A compile in a
+// child process would build them anew every time, so a trivial one runs here first.
+void prepareFrontEnd(EShLanguage language) {
+    static std::once_flag prepared[EShLangCount];
+    std::call_once(prepared[language], [language] {
+        const char *source = language == EShLangVertex   ? "float4 main() : SV_Position { return 0; }"
+                             : language == EShLangGeometry ? "struct V { float4 p : SV_Position; };"
+                                                             "[maxvertexcount(1)] void main(point V v[1], inout "
+                                                             "PointStream<V> s) { s.Append(v[0]); }"
+                                                           : "float4 main() : SV_Target { return 0; }";
+        FrontEndOutput output;
+        runFrontEnd(source, "prepare", language, "main", 0, output);
+    });
+}
+
 }  // namespace
 
 Result compileShader(const char *source, size_t length, const char *fileName, const char *entryPoint,
@@ -223,24 +247,23 @@ Result compileShader(const char *source, size_t length, const char *fileName, co
     ShaderStage stage;
     EShLanguage language;
     if (!stageOfProfile(profile, stage, language)) return fail(std::string("unsupported profile ") + (profile ? profile : "(none)"));
+    prepareFrontEnd(language);
 
     const char *name = fileName ? fileName : "memory";
     const std::string text(source, length);
-    glslang::TShader shader(language);
-    glslang::TProgram program;
-    std::vector<uint32_t> spirv;
-    std::string log;
-    if (!translateHlsl(shader, program, language, text, name, entryPoint ? entryPoint : "main", flags, spirv, log))
-        return fail(log);
+    // glslang runs in a child process, since some malformed source crashes it.
+    FrontEndOutput front;
+    auto frontEnd = [&](FrontEndOutput &output) { runFrontEnd(text, name, language, entryPoint, flags, output); };
+    if (!runGuardedFrontEnd(name, frontEnd, front)) return fail(front.log);
 
     ShaderCode *compiled = new ShaderCode;
     compiled->stage = stage;
-    compiled->spirv = std::move(spirv);
+    compiled->spirv = std::move(front.spirv);
     std::string error;
     if (compiled->spirv.empty() || !splitSemanticArrays(compiled->spirv, error) ||
-        !describe(*compiled, declaredResources(shader), error)) {
+        !describe(*compiled, front.declared, error)) {
         compiled->release();
-        return fail(std::string(name) + ": " + error);
+        return fail(std::string(name) + ": " + (error.empty() ? front.log : error));
     }
     *code = compiled;
     return Result::Ok;

@@ -100,19 +100,24 @@ int runApplication() {
     app->buildOptionsDialog();
     pinThreadToFirstProcessor();
 
+    // A start or restart that fails ends the program with status 1, after its own message.
     int exitCode = 0;
+    bool failed = true;
     if (app->init()) {
         app->resetCamera();
         app->loadConfig();
         if (app->prepareDevice()) {
             while (app->openDevice()) {
-                if (!app->load()) {
+                failed = !app->load();
+                if (failed) {
                     // The destroyed window's quit message ends the loop below at once.
                     app->quitRequested = true;
                     app->closeDevice();
                 }
                 exitCode = runMainLoop();
                 if (app->quitRequested) break;
+                failed = true;  // until the next cycle has started
+                releaseFreeMemory();
                 app->loadConfig();
                 if (!app->prepareDevice()) break;
             }
@@ -122,5 +127,5 @@ int runApplication() {
     delete app;
     app = nullptr;
     unregisterWindowClass("Talvo");
-    return exitCode;
+    return failed ? 1 : exitCode;
 }

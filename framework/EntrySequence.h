@@ -4,7 +4,8 @@
 #pragma once
 
 // Runs the application that `app` points to and deletes it at the end; the result is the quit
-// message's code (0 when no loop ran or the window class could not be registered).
+// message's code, 1 when init, prepareDevice, openDevice or load failed (their own messages say
+// why), and 0 when the window class could not be registered.
 int runApplication();
 
 // Reads joystick 0's capabilities into the application's poll record; without a joystick the

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include <malloc.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -71,3 +72,5 @@ void sleepMilliseconds(unsigned milliseconds) {
     while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
     }
 }
+
+void releaseFreeMemory() { malloc_trim(0); }

@@ -1,5 +1,5 @@
 // Process services: the program's own file and the current directory, the performance counter,
-// pinning the thread to one processor, and sleeping.
+// pinning the thread to one processor, sleeping, and handing freed memory back.
 #pragma once
 
 #include <cstdint>
@@ -33,3 +33,7 @@ private:
 };
 
 void sleepMilliseconds(unsigned milliseconds);
+
+// Gives the heap's free pages back to the system. Without it the allocator keeps, scattered between
+// live blocks, what an ended device cycle freed, and the resident size creeps up with every restart.
+void releaseFreeMemory();

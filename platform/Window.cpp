@@ -98,6 +98,12 @@ bool setWindowCaption(WindowHandle window, const char *caption) {
     return true;
 }
 
+bool setClientSize(WindowHandle window, int width, int height) {
+    if (!isWindow(window) || width < 1 || height < 1) return false;
+    SDL_SetWindowSize(window->sdl, width, height);
+    return true;
+}
+
 unsigned windowCount() { return liveWindows().getCount(); }
 
 WindowHandle windowAt(unsigned index) { return index < liveWindows().getCount() ? liveWindows()[index] : nullptr; }

@@ -22,6 +22,9 @@ bool isWindow(WindowHandle window);
 
 bool showWindow(WindowHandle window, bool show);
 bool setWindowCaption(WindowHandle window, const char *caption);
+// Asks for a new client size; the procedure hears of it (WM_WINDOWPOSCHANGED, WM_SIZE) at the next
+// message poll.
+bool setClientSize(WindowHandle window, int width, int height);
 
 // The live windows, for the message queue and the event translation.
 unsigned windowCount();

@@ -36,8 +36,8 @@ void compileStage(benchmark::State &state, const char *source, const char *profi
 
 void BM_CompileVertexStage(benchmark::State &state) { compileStage(state, vertexSource, "vs_4_0"); }
 void BM_CompilePixelStage(benchmark::State &state) { compileStage(state, pixelSource, "ps_4_0"); }
-BENCHMARK(BM_CompileVertexStage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompilePixelStage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileVertexStage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompilePixelStage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SmallDrawsWithTextureAndConstantChanges(benchmark::State &state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -48,7 +48,12 @@ int main(int argc, char **argv) {
         }
     }
     // Offscreen nobody can close the window, so such a run ends by itself.
-    if (run.headless && !run.flyThrough && run.frames == 0) run.frames = 60;
+    if (run.headless && !run.flyThrough && !run.soaking() && run.frames == 0) run.frames = 60;
+    // A soak run's two window sizes are made from a known one, not from whatever size was stored.
+    if (run.soaking() && run.width == 0) {
+        run.width = 640;
+        run.height = 480;
+    }
     app = new App(run);
     return runApplication();
 }

@@ -9,6 +9,7 @@
 #include "gui/Dialog.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -68,6 +69,21 @@ TEST_F(DemoAppTest, TheStartPoseIsLitAndTheEdgePassChangesOnlySomePixels) {
     EXPECT_GT(brightness / (3 * pixels), 60);
     EXPECT_GT(changed, 100) << "the edge pass drew nothing";
     EXPECT_LT(changed, pixels / 3) << "the edge pass changed more than the pixels along edges";
+}
+
+// Seen from here along the wall, llvmpipe's anisotropic sampling never finished the frame. The
+// alarm ends a frame that hangs, and with it the test program, instead of holding up the suite.
+TEST_F(DemoAppTest, TheFrameAlongTheWallFinishes) {
+    open(640, 480);
+    demo->camPos = vec3(1958.07715f, 30, -605);
+    demo->wx = 0.078f;
+    demo->wy = 0.161667079f;
+    demo->edgeCheckBox->checked = false;
+    alarm(120);
+    Image frame;
+    drawFrame(frame);
+    alarm(0);
+    EXPECT_EQ(frame.getWidth(), 640);
 }
 
 TEST_F(DemoAppTest, F5FlipsTheCheckBoxUnlessAWidgetTakesTheKey) {

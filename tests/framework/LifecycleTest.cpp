@@ -34,13 +34,13 @@ TEST_F(LifecycleTest, EntrySequenceRunsInitCameraDeviceCycleAndExitInOrder) {
 }
 
 TEST_F(LifecycleTest, FailuresEndTheProgram) {
-    EXPECT_EQ(run(true, false), 0);
+    EXPECT_EQ(run(true, false), 1);
     EXPECT_EQ(journal.calls, "init resetCamera prepareDevice openDevice load closeDevice exit deleted")
         << "one device attempt, exit once, no unload";
     EXPECT_EQ(journal.frames, 0);
 
     journal = Journal();
-    run(false);
+    EXPECT_EQ(run(false), 1);
     EXPECT_EQ(journal.calls, "init deleted");
 }
 

@@ -107,4 +107,25 @@ TEST_F(ShaderTest, CompilerLinesFollowTheFile) {
     EXPECT_NE(messages.shown()[0].find(":6"), std::string::npos) << messages.shown()[0];
 }
 
+// glslang's HLSL front end dies on this source (a function with an unnamed parameter of a typedef'd
+// type, returning nothing from a non-void function); the compile fails instead and the program goes on.
+TEST_F(ShaderTest, ACrashOfTheCompilerIsAFailedCompileNamingTheFile) {
+    MessageCapture messages;
+    const char *file = "shader_crash.shd";
+    FILE *f = std::fopen(file, "wb");
+    ASSERT_TRUE(f);
+    std::fputs("[Vertex shader]\nfloat4 main() : SV_Position { return 0; }\n"
+               "[Fragment shader]\ntypedef float4 F;\nF main(F) : SV_Target { return; }\n",
+               f);
+    std::fclose(f);
+    EXPECT_EQ(renderer->addShaderFromFile(file), -1);
+    std::remove(file);
+    ASSERT_EQ(messages.errors().size(), 1u);
+    const std::string text = messages.errors()[0];
+    EXPECT_EQ(text.rfind("Couldn't compile shader \"shader_crash.shd\"", 0), 0u) << text;
+    EXPECT_NE(text.find("crashed"), std::string::npos) << text;
+    EXPECT_EQ(renderer->shaders.getCount(), 0u);
+    EXPECT_EQ(addShader(positionVertexShader, colorPixelShader), 0);
+}
+
 }  // namespace

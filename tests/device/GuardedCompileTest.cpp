@@ -1,0 +1,57 @@
+// The guard around the HLSL front end: what the child hands back arrives whole, and a child that
+// crashes, fails to hand back a result or hangs makes a failure that names the file.
+#include "device/GuardedCompile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+TEST(GuardedCompileTest, TheChildsFindingsArriveWhole) {
+    FrontEndOutput output;
+    auto frontEnd = [](FrontEndOutput &found) {
+        for (uint32_t i = 0; i < 100000; i++) found.spirv.push_back(i * 2654435761u);
+        found.declared["Base"] = ResourceDeclaration{ShaderInputTexture, 3, 0, {}};
+        found.declared["$Global"] = ResourceDeclaration{ShaderInputCBuffer, -1, 1, {-1, 4, 20}};
+        found.log = "warning: none";
+        found.compiled = true;
+    };
+    ASSERT_TRUE(runGuardedFrontEnd("a.shd", frontEnd, output)) << output.log;
+    ASSERT_EQ(output.spirv.size(), 100000u);
+    EXPECT_EQ(output.spirv[99999], 99999u * 2654435761u);
+    ASSERT_EQ(output.declared.size(), 2u);
+    EXPECT_EQ(output.declared["Base"].explicitSlot, 3);
+    EXPECT_EQ(output.declared["$Global"].explicitSlot, -1);
+    EXPECT_EQ(output.declared["$Global"].type, ShaderInputCBuffer);
+    EXPECT_EQ(output.declared["$Global"].order, 1u);
+    EXPECT_EQ(output.declared["$Global"].packOffsets, (std::vector<int32_t>{-1, 4, 20}));
+    EXPECT_EQ(output.log, "warning: none");
+
+    auto failed = [](FrontEndOutput &found) { found.log = "a.shd(2): error: undefined"; };
+    EXPECT_FALSE(runGuardedFrontEnd("a.shd", failed, output));
+    EXPECT_EQ(output.log, "a.shd(2): error: undefined");
+}
+
+TEST(GuardedCompileTest, AChildThatDiesIsAFailureNamingTheFile) {
+    struct Case {
+        const char *what;
+        void (*frontEnd)(FrontEndOutput &);
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"crash", [](FrontEndOutput &) { raise(SIGSEGV); }, "crashed"},
+        {"abort", [](FrontEndOutput &) { abort(); }, "crashed"},
+        {"exit status", [](FrontEndOutput &) { _exit(3); }, "status 3"},
+    };
+    for (const Case &c : cases) {
+        FrontEndOutput output;
+        EXPECT_FALSE(runGuardedFrontEnd("Broken.shd", c.frontEnd, output)) << c.what;
+        EXPECT_EQ(output.log.rfind("Couldn't compile shader \"Broken.shd\"", 0), 0u) << output.log;
+        EXPECT_NE(output.log.find(c.expected), std::string::npos) << output.log;
+        EXPECT_TRUE(output.spirv.empty()) << c.what;
+    }
+}
+
+}  // namespace
