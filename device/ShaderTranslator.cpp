@@ -47,11 +47,9 @@ bool rewriteMixedBuffers(const ShaderCode &code, std::vector<uint32_t> &spirv, s
     return true;
 }
 
-std::string generateGlsl(const ShaderCode &code, Device &device, Shader &shader, std::vector<std::string> &arrayNames) {
-    std::vector<uint32_t> spirv = code.spirv;
-    std::vector<uint32_t> blockTypes;
-    std::string error;
-    if (!rewriteMixedBuffers(code, spirv, blockTypes, error)) throw std::runtime_error(error);
+// SPIRV-Cross reports its failures by throwing; the caller catches them.
+std::string generateGlsl(const ShaderCode &code, std::vector<uint32_t> spirv, const std::vector<uint32_t> &blockTypes,
+                         Device &device, Shader &shader, std::vector<std::string> &arrayNames) {
     spirv_cross::CompilerGLSL compiler(std::move(spirv));
     spirv_cross::CompilerGLSL::Options options;
     options.version = 450;
@@ -125,10 +123,13 @@ std::string generateGlsl(const ShaderCode &code, Device &device, Shader &shader,
 }  // namespace
 
 bool translateShader(const ShaderCode &code, Device &device, Shader &shader, std::string &log) {
+    std::vector<uint32_t> spirv = code.spirv;
+    std::vector<uint32_t> blockTypes;
+    if (!rewriteMixedBuffers(code, spirv, blockTypes, log)) return false;
     std::string glsl;
     std::vector<std::string> arrayNames;
     try {
-        glsl = generateGlsl(code, device, shader, arrayNames);
+        glsl = generateGlsl(code, std::move(spirv), blockTypes, device, shader, arrayNames);
     } catch (const std::exception &failure) {
         log = failure.what();
         return false;
