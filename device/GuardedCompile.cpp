@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 #include <poll.h>
@@ -12,7 +13,6 @@
 namespace {
 
 // Longer than any real stage takes, even in a sanitizer build on a loaded machine.
-constexpr int FrontEndTimeLimitMs = 60000;
 // Ends every message, so that a child that died while writing is told from one that finished.
 constexpr uint32_t EndMark = 0x51564645;
 
@@ -113,8 +113,8 @@ bool decode(const std::string &bytes, FrontEndOutput &output) {
 }
 
 // Reads the pipe to its end; false when the time limit passed first.
-bool readAll(int pipeEnd, std::string &bytes) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FrontEndTimeLimitMs);
+bool readAll(int pipeEnd, std::string &bytes, int timeLimitMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs);
     char buffer[65536];
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -130,8 +130,12 @@ bool readAll(int pipeEnd, std::string &bytes) {
     }
 }
 
-std::string endOf(int status, bool timedOut) {
-    if (timedOut) return "it took longer than " + std::to_string(FrontEndTimeLimitMs / 1000) + " s";
+std::string endOf(int status, bool timedOut, int timeLimitMs) {
+    if (timedOut) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof(seconds), "%g", timeLimitMs / 1000.0);
+        return std::string("it took longer than ") + seconds + " s";
+    }
     if (WIFSIGNALED(status)) return std::string("it crashed (") + strsignal(WTERMSIG(status)) + ")";
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return "it ended with status " + std::to_string(WEXITSTATUS(status));
     return "it handed back no whole result";
@@ -140,7 +144,7 @@ std::string endOf(int status, bool timedOut) {
 }  // namespace
 
 bool runGuardedFrontEnd(const char *fileName, const std::function<void(FrontEndOutput &)> &frontEnd,
-                        FrontEndOutput &output) {
+                        FrontEndOutput &output, int timeLimitMs) {
     output = FrontEndOutput();
     const std::string failure = std::string("Couldn't compile shader \"") + (fileName ? fileName : "memory") +
                                 "\": the HLSL compiler failed on it: ";
@@ -161,7 +165,7 @@ bool runGuardedFrontEnd(const char *fileName, const std::function<void(FrontEndO
         return false;
     }
     std::string bytes;
-    const bool timedOut = !readAll(ends[0], bytes);
+    const bool timedOut = !readAll(ends[0], bytes, timeLimitMs);
     close(ends[0]);
     if (timedOut) kill(child, SIGKILL);
     int status = 0;
@@ -169,6 +173,6 @@ bool runGuardedFrontEnd(const char *fileName, const std::function<void(FrontEndO
     }
     if (!timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0 && decode(bytes, output)) return output.compiled;
     output = FrontEndOutput();
-    output.log = failure + endOf(status, timedOut);
+    output.log = failure + endOf(status, timedOut, timeLimitMs);
     return false;
 }

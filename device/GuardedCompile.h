@@ -28,9 +28,12 @@ struct FrontEndOutput {
     std::map<std::string, ResourceDeclaration> declared;
 };
 
+// How long the front end may take on one stage before it counts as hung.
+constexpr int FrontEndTimeLimitMs = 60000;
+
 // Runs frontEnd in a child process and fills `output` from what it hands back. The child only runs
 // frontEnd and ends with _exit: no OpenGL, no exit handlers, no other threads. When the child
-// crashes, hangs or hands back nothing whole, output.log says so, naming fileName, and the result
-// is false, as it is for a failed compile.
+// crashes, runs past timeLimitMs (and is killed) or hands back nothing whole, output.log says so,
+// naming fileName, and the result is false, as it is for a failed compile.
 bool runGuardedFrontEnd(const char *fileName, const std::function<void(FrontEndOutput &)> &frontEnd,
-                        FrontEndOutput &output);
+                        FrontEndOutput &output, int timeLimitMs = FrontEndTimeLimitMs);

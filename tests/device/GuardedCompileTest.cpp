@@ -54,4 +54,14 @@ TEST(GuardedCompileTest, AChildThatDiesIsAFailureNamingTheFile) {
     }
 }
 
+TEST(GuardedCompileTest, AChildThatHangsIsKilledAtTheTimeLimit) {
+    FrontEndOutput output;
+    auto hang = [](FrontEndOutput &) {
+        for (;;) pause();
+    };
+    EXPECT_FALSE(runGuardedFrontEnd("Endless.shd", hang, output, 300));
+    EXPECT_EQ(output.log, "Couldn't compile shader \"Endless.shd\": the HLSL compiler failed on it: it took longer "
+                          "than 0.3 s");
+}
+
 }  // namespace
