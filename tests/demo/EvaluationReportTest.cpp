@@ -1,6 +1,7 @@
 // The evaluation's CSV file and table for figures that are not plain numbers: a frame equal to the
 // reference (infinite PSNR) and a pose without edge pixels (nothing compared).
 #include "demo/EvaluationReport.h"
+#include "tests/demo/CsvCells.h"
 #include "tests/platform/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +10,6 @@
 #include <sstream>
 
 namespace {
-
-std::vector<std::string> cellsOf(const std::string &line) {
-    std::vector<std::string> cells;
-    std::stringstream stream(line);
-    std::string cell;
-    while (std::getline(stream, cell, ',')) cells.push_back(cell);
-    return cells;
-}
 
 TEST(EvaluationReport, EqualFramesReadInfAndEmptyMasksNan) {
     Array<PoseEvaluation> results;
@@ -38,7 +31,7 @@ TEST(EvaluationReport, EqualFramesReadInfAndEmptyMasksNan) {
     ASSERT_TRUE(std::getline(file, headerLine));
     ASSERT_TRUE(std::getline(file, rowLine));
     EXPECT_FALSE(std::getline(file, extra)) << "one row per pose";
-    const std::vector<std::string> header = cellsOf(headerLine), row = cellsOf(rowLine);
+    const std::vector<std::string> header = csvCells(headerLine), row = csvCells(rowLine);
     ASSERT_EQ(row.size(), header.size());
     auto cell = [&](const char *column) {
         for (size_t i = 0; i < header.size(); i++)

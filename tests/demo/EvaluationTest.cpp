@@ -1,5 +1,6 @@
 // The evaluation of the edge pass on the device, at a small size on two poses: the CSV file's columns
 // and rows, the pictures, and the pass doing what it is for, raising the PSNR of the edge pixels.
+#include "tests/demo/CsvCells.h"
 #include "tests/demo/LoadedDemo.h"
 #include "tests/framework/TemporaryStore.h"
 #include "tests/gui/PngFile.h"
@@ -15,14 +16,6 @@
 #include <sstream>
 
 namespace {
-
-std::vector<std::string> splitCsvLine(const std::string &line) {
-    std::vector<std::string> cells;
-    std::stringstream stream(line);
-    std::string cell;
-    while (std::getline(stream, cell, ',')) cells.push_back(cell);
-    return cells;
-}
 
 CameraPose pose(const char *name, vec3 position, float pitch, float yaw) {
     CameraPose made;
@@ -58,10 +51,10 @@ TEST_F(EvaluationTest, TwoPosesGiveOneCsvRowEachAndTheEdgePassRaisesEdgePsnr) {
     std::stringstream csv(TemporaryFolder::read(settings.outFolder + "/evaluation.csv"));
     std::string line;
     ASSERT_TRUE(std::getline(csv, line));
-    const std::vector<std::string> header = splitCsvLine(line);
+    const std::vector<std::string> header = csvCells(line);
     std::vector<std::map<std::string, std::string>> rows;
     while (std::getline(csv, line)) {
-        const std::vector<std::string> cells = splitCsvLine(line);
+        const std::vector<std::string> cells = csvCells(line);
         ASSERT_EQ(cells.size(), header.size()) << line;
         std::map<std::string, std::string> row;
         for (size_t i = 0; i < cells.size(); i++) row[header[i]] = cells[i];

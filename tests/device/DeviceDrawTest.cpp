@@ -196,20 +196,17 @@ namespace {
 TEST_F(DrawTest, GeometryStageReshapesTheTriangleBeforeRasterization) {
     // The geometry stage mirrors the triangle to the left half of the target and passes a colour on
     // through a varying of its own.
-    ShaderCode *code = compile("struct V { float4 position : SV_Position; };\n"
-                               "struct G { float4 position : SV_Position; float4 tint : Tint; };\n"
-                               "[maxvertexcount(3)]\n"
-                               "void main(triangle V input[3], inout TriangleStream<G> stream) {\n"
-                               "  for (int i = 0; i < 3; i++) {\n"
-                               "    G o; o.position = input[i].position; o.position.x = -abs(o.position.x) - 0.1;\n"
-                               "    o.tint = float4(0, 1, 0, 1); stream.Append(o);\n"
-                               "  }\n"
-                               "}\n",
-                               "gs_4_0");
-    ASSERT_TRUE(code);
-    GeometryShader *geometry = nullptr;
-    ASSERT_EQ(device->createGeometryShader(code, &geometry), Result::Ok);
-    keep(geometry);
+    GeometryShader *geometry = geometryShader(
+        "struct V { float4 position : SV_Position; };\n"
+        "struct G { float4 position : SV_Position; float4 tint : Tint; };\n"
+        "[maxvertexcount(3)]\n"
+        "void main(triangle V input[3], inout TriangleStream<G> stream) {\n"
+        "  for (int i = 0; i < 3; i++) {\n"
+        "    G o; o.position = input[i].position; o.position.x = -abs(o.position.x) - 0.1;\n"
+        "    o.tint = float4(0, 1, 0, 1); stream.Append(o);\n"
+        "  }\n"
+        "}\n");
+    ASSERT_TRUE(geometry);
     PixelShader *tinted = pixelShader("struct G { float4 position : SV_Position; float4 tint : Tint; };\n"
                                       "float4 main(G input) : SV_Target { return input.tint; }");
     ASSERT_TRUE(tinted);
@@ -242,20 +239,17 @@ TEST_F(DrawTest, GeometryStageReshapesTheTriangleBeforeRasterization) {
 TEST_F(DrawTest, GeometryStageCarriesSemanticArraysElementByElement) {
     // Each stage's struct holds an array under one semantic; the geometry stage reads the vertex
     // stage's elements by vertex and hands them on in another arrangement.
-    ShaderCode *code = compile("struct V { float4 position : SV_Position; float2 m[2] : TEXCOORD0; };\n"
-                               "struct G { float4 position : SV_Position; float c : COLOR0; float2 t[2] : TEXCOORD0; };\n"
-                               "[maxvertexcount(3)]\n"
-                               "void main(triangle V input[3], inout TriangleStream<G> stream) {\n"
-                               "  for (int i = 0; i < 3; i++) {\n"
-                               "    G o; o.position = input[i].position; o.c = input[i].m[1].x;\n"
-                               "    o.t[0] = input[i].m[0]; o.t[1] = input[i].m[1].yx; stream.Append(o);\n"
-                               "  }\n"
-                               "}\n",
-                               "gs_4_0");
-    ASSERT_TRUE(code);
-    GeometryShader *geometry = nullptr;
-    ASSERT_EQ(device->createGeometryShader(code, &geometry), Result::Ok);
-    keep(geometry);
+    GeometryShader *geometry = geometryShader(
+        "struct V { float4 position : SV_Position; float2 m[2] : TEXCOORD0; };\n"
+        "struct G { float4 position : SV_Position; float c : COLOR0; float2 t[2] : TEXCOORD0; };\n"
+        "[maxvertexcount(3)]\n"
+        "void main(triangle V input[3], inout TriangleStream<G> stream) {\n"
+        "  for (int i = 0; i < 3; i++) {\n"
+        "    G o; o.position = input[i].position; o.c = input[i].m[1].x;\n"
+        "    o.t[0] = input[i].m[0]; o.t[1] = input[i].m[1].yx; stream.Append(o);\n"
+        "  }\n"
+        "}\n");
+    ASSERT_TRUE(geometry);
     context->gsSetShader(geometry);
     std::vector<float> pixel = drawPixel(
         "struct G { float4 position : SV_Position; float c : COLOR0; float2 t[2] : TEXCOORD0; };"

@@ -48,6 +48,14 @@ protected:
         lastVertexCode = code;
         return keep(shader);
     }
+    GeometryShader *geometryShader(const std::string &source) {
+        GeometryShader *shader = nullptr;
+        ShaderCode *code = compile(source, "gs_4_0");
+        if (code) {
+            EXPECT_EQ(device->createGeometryShader(code, &shader), Result::Ok);
+        }
+        return keep(shader);
+    }
     PixelShader *pixelShader(const std::string &source) {
         PixelShader *shader = nullptr;
         ShaderCode *code = compile(source, "ps_4_0");
