@@ -118,6 +118,27 @@ TEST_F(D3D10AppTest, OpenDeviceMakesTheStandardStatesInOrder) {
     EXPECT_TRUE(messages.shown().empty());
 }
 
+TEST_F(D3D10AppTest, EveryFramePresentsWithTheSyncIntervalOfTheVSyncSetting) {
+    for (uint32_t vSync : {1u, 0u}) {
+        writeStore("\"VSync\"=dword:0000000" + std::to_string(vSync) + "\n");
+        journal = RectangleJournal();
+        std::vector<RecordedCall> presents;
+        int swapInterval = -1;
+        journal.script = [&](RectangleApp &self, int frame) {
+            if (frame == 1) self.device->counters().setRecording(true);
+            if (frame == 4) {
+                presents = self.device->counters().callsOf(DeviceCall::Present);
+                swapInterval = SDL_GL_GetSwapInterval();
+                postMessage(self.window, WM_CLOSE, 0, 0);
+            }
+        };
+        run();
+        ASSERT_EQ(presents.size(), 3u) << "frames 1 to 3";
+        for (const RecordedCall &present : presents) EXPECT_EQ(present.first, vSync) << "the sync interval";
+        EXPECT_EQ(swapInterval, int(vSync)) << "the window's";
+    }
+}
+
 TEST_F(D3D10AppTest, FullScreenStartCapturesTheMouse) {
     writeStore("\"Fullscreen\"=dword:00000001\n\"FullscreenWidth\"=dword:00000320\n\"FullscreenHeight\"=dword:00000258\n");
     bool captured = false;
