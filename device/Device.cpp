@@ -6,6 +6,7 @@
 #include "device/GlFormats.h"
 #include "platform/PlatformWindow.h"
 #include "device/ShaderTranslator.h"
+#include "device/StartRefusal.h"
 #include "device/TextureTransfer.h"
 #include "platform/SystemServices.h"
 #include "platform/VideoSystem.h"
@@ -250,6 +251,7 @@ bool bindViewTexture(View &view, Texture &texture, GLenum target, DxgiFormat for
 Result createDevice(Adapter *, uint32_t, Device **device) {
     if (!device) return Result::InvalidArgument;
     *device = nullptr;
+    if (isStartStepRefused(StartStep::CreateDevice)) return Result::Failed;
     Device *made = new Device;
     if (!made->start()) {
         made->release();

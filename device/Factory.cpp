@@ -1,6 +1,7 @@
 #include "device/Factory.h"
 
 #include "device/Device.h"
+#include "device/StartRefusal.h"
 #include "device/SwapChain.h"
 #include "platform/VideoSystem.h"
 
@@ -11,13 +12,13 @@
 
 Result createFactory(Factory **factory) {
     if (!factory) return Result::InvalidArgument;
-    *factory = startVideoSystem() ? new Factory : nullptr;
+    *factory = !isStartStepRefused(StartStep::CreateFactory) && startVideoSystem() ? new Factory : nullptr;
     return *factory ? Result::Ok : Result::Failed;
 }
 
 Result Factory::enumAdapters(uint32_t index, Adapter **adapter) {
     if (!adapter) return Result::InvalidArgument;
-    *adapter = index == 0 ? new Adapter : nullptr;
+    *adapter = index == 0 && !isStartStepRefused(StartStep::EnumAdapters) ? new Adapter : nullptr;
     return *adapter ? Result::Ok : Result::NotFound;
 }
 
@@ -53,7 +54,8 @@ Result Adapter::getDesc(AdapterDesc &desc) const {
 
 Result Adapter::enumOutputs(uint32_t index, Output **output) {
     if (!output) return Result::InvalidArgument;
-    *output = int(index) < SDL_GetNumVideoDisplays() ? new Output(int(index)) : nullptr;
+    const bool exists = int(index) < SDL_GetNumVideoDisplays() && !isStartStepRefused(StartStep::EnumOutputs);
+    *output = exists ? new Output(int(index)) : nullptr;
     return *output ? Result::Ok : Result::NotFound;
 }
 

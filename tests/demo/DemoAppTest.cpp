@@ -102,6 +102,34 @@ TEST_F(DemoAppTest, F5FlipsTheCheckBoxUnlessAWidgetTakesTheKey) {
     EXPECT_TRUE(demo->edgeCheckBox->checked);
 }
 
+// The east wing's corridor has its side wall at z = 288, facing -z; yaw 0 looks along +z. The
+// camera's sphere has a radius of 35.
+TEST_F(DemoAppTest, FlyingIntoAWallStopsTheCameraItsCollisionRadiusInFrontOfIt) {
+    open(160, 120);
+    const float startZ = 150, wallZ = 288, stop = wallZ - 35;
+    int exitCode;
+    // The first frame is slow; the flight's steps are short frames.
+    ASSERT_TRUE(runLoopIteration(exitCode));
+    demo->tickClock();
+    demo->camPos = vec3(1296, 30, startZ);
+    demo->wx = demo->wy = 0;
+    postMessage(demo->window, WM_KEYDOWN, demo->forwardKey, 0);
+    // Held for as long as a free flight would take to pass the wall by 200 units.
+    const float freeFlight = wallZ + 200 - startZ;
+    float flight = 0;
+    for (int frame = 0; frame < 1000 && flight < freeFlight; frame++) {
+        ASSERT_TRUE(runLoopIteration(exitCode));
+        flight += demo->frameTime * demo->speed;
+        ASSERT_LE(demo->camPos.z, stop + 1e-3f) << "frame " << frame;
+    }
+    postMessage(demo->window, WM_KEYUP, demo->forwardKey, 0);
+    ASSERT_TRUE(runLoopIteration(exitCode));
+    EXPECT_GE(flight, freeFlight);
+    EXPECT_NEAR(demo->camPos.z, stop, 1e-2f);
+    EXPECT_NEAR(demo->camPos.x, 1296, 1e-2f);
+    EXPECT_NEAR(demo->camPos.y, 30, 1e-2f);
+}
+
 TEST_F(DemoAppTest, AResizeKeepsTheGBufferAndTheEdgeConstantsAtTheWindowSize) {
     open(160, 120);
     demo->onSize(200, 100);

@@ -2,6 +2,9 @@
 
 #include "gui/Dialog.h"
 #include "gui/Widget.h"
+#include "platform/Joystick.h"
+
+#include <SDL.h>
 
 #include <cmath>
 
@@ -48,6 +51,24 @@ TEST_F(CameraInputTest, MouseLookPitchSignFollowsInvertMouseAndSkipsTheRecentrin
         EXPECT_FLOAT_EQ(application->wx, expected) << "the move back to the centre";
         EXPECT_TRUE(application->onMouseMove(320, 250, 0, 0));
         EXPECT_FLOAT_EQ(application->wx, 2 * expected);
+        application->onMouseMove(320, 240, 0, 0);
+        application->captureMouse(false);
+    }
+}
+
+TEST_F(CameraInputTest, MouseLookYawFollowsTheCursorAcrossTheCentreWhateverInvertMouse) {
+    open();
+    for (bool invert : {false, true}) {
+        application->wx = application->wy = 0;
+        application->invertMouse = invert;
+        application->captureMouse(true);
+        // 10 pixels right of the centre turns right: forward (-sin wy, 0, cos wy) leans toward +x.
+        EXPECT_TRUE(application->onMouseMove(330, 240, 0, 0));
+        EXPECT_FLOAT_EQ(application->wy, -10 * application->mouseSensibility) << "invert " << invert;
+        application->onMouseMove(320, 240, 0, 0);
+        EXPECT_TRUE(application->onMouseMove(305, 240, 0, 0));
+        EXPECT_FLOAT_EQ(application->wy, 5 * application->mouseSensibility) << "invert " << invert;
+        EXPECT_EQ(application->wx, 0) << "a move along the centre row does not pitch";
         application->onMouseMove(320, 240, 0, 0);
         application->captureMouse(false);
     }
@@ -138,6 +159,78 @@ TEST_F(CameraInputTest, LeftClickThatNoWidgetTakesStartsMouseLook) {
     EXPECT_FALSE(application->onMouseButton(10, 10, 0, true)) << "clicks do nothing during mouse look";
     application->closeWindow(true);
     EXPECT_FALSE(application->mouseCaptured) << "closing releases the mouse";
+}
+
+// A virtual joystick with the six axes X, Y, Z, R, U, V, which the main loop polls as it would a
+// real one.
+class JoystickControlsTest : public OpenAppTest {
+protected:
+    void SetUp() override {
+        OpenAppTest::SetUp();
+        JoystickCaps caps;
+        if (getJoystickCaps(0, caps)) GTEST_SKIP() << "this machine has a joystick";
+        device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 12, 0);
+        ASSERT_GE(device, 0) << SDL_GetError();
+        stick = SDL_JoystickOpen(device);
+        ASSERT_NE(stick, nullptr);
+    }
+    void TearDown() override {
+        if (stick) SDL_JoystickClose(stick);
+        if (device >= 0) SDL_JoystickDetachVirtual(device);
+        OpenAppTest::TearDown();
+    }
+    // -1 ... 1 as the stick's signed 16-bit reading.
+    void deflect(int axis, float deflection) {
+        SDL_JoystickSetVirtualAxis(stick, axis, Sint16(std::lround(deflection * (deflection < 0 ? 32768 : 32767))));
+    }
+    int device = -1;
+    SDL_Joystick *stick = nullptr;
+};
+
+TEST_F(JoystickControlsTest, AxesMoveAndTurnTheCameraAsTheyAreBoundAndInverted) {
+    open();
+    // With pitch and yaw 0 the camera's right, up and forward are +x, +y and +z.
+    const struct {
+        const char *what;
+        int axis;
+        float deflection;
+        void (*adjust)(BaseApp &);
+        vec3 move;         // per frameTime x speed: the deflection, past the dead zone, sets the speed
+        float pitch, yaw;  // radians per second
+    } cases[] = {
+        {"sideways", 0, 1, nullptr, vec3(1, 0, 0), 0, 0},
+        {"sideways inverted", 0, 1, [](BaseApp &a) { a.invertStrafeX = true; }, vec3(-1, 0, 0), 0, 0},
+        {"sideways unbound", 0, 1, [](BaseApp &a) { a.strafeXAxis = -1; }, vec3(), 0, 0},
+        {"vertical, inverted by default", 1, 1, nullptr, vec3(0, -1, 0), 0, 0},
+        {"vertical not inverted", 1, 1, [](BaseApp &a) { a.invertStrafeY = false; }, vec3(0, 1, 0), 0, 0},
+        {"forward, inverted by default", 2, 1, nullptr, vec3(0, 0, -1), 0, 0},
+        {"forward part way", 2, -0.6f, nullptr, vec3(0, 0, 0.5f), 0, 0},
+        {"forward not inverted", 2, 1, [](BaseApp &a) { a.invertStrafeZ = false; }, vec3(0, 0, 1), 0, 0},
+        {"forward bound to V", 5, 1, [](BaseApp &a) { a.strafeZAxis = 5; }, vec3(0, 0, -1), 0, 0},
+        {"pitch", 3, 1, nullptr, vec3(), 2, 0},
+        {"pitch part way", 3, -0.6f, nullptr, vec3(), -1, 0},
+        {"pitch inverted", 3, 1, [](BaseApp &a) { a.invertTurnX = true; }, vec3(), -2, 0},
+        {"yaw, inverted by default", 4, 1, nullptr, vec3(), 0, -2},
+        {"yaw not inverted", 4, 1, [](BaseApp &a) { a.invertTurnY = false; }, vec3(), 0, 2},
+        {"V, unbound by default", 5, 1, nullptr, vec3(), 0, 0},
+    };
+    for (const auto &c : cases) {
+        for (int axis = 0; axis < 6; axis++) deflect(axis, 0);
+        iterate(1);
+        application->loadConfig();  // the stored bindings and invert flags
+        if (c.adjust) c.adjust(*application);
+        application->camPos = vec3();
+        application->wx = application->wy = 0;
+        deflect(c.axis, c.deflection);
+        iterate(1);
+        const float seconds = application->frameTime, distance = seconds * application->speed;
+        ASSERT_GT(seconds, 0);
+        EXPECT_NEAR(application->camPos.x / distance, c.move.x, 1e-3f) << c.what;
+        EXPECT_NEAR(application->camPos.y / distance, c.move.y, 1e-3f) << c.what;
+        EXPECT_NEAR(application->camPos.z / distance, c.move.z, 1e-3f) << c.what;
+        EXPECT_NEAR(application->wx / seconds, c.pitch, 1e-3f) << c.what;
+        EXPECT_NEAR(application->wy / seconds, c.yaw, 1e-3f) << c.what;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "TemporaryHome.h"
 
 #include "device/Device.h"
+#include "device/StartRefusal.h"
 #include "gui/PushButton.h"
 #include "framework/DisplaySetup.h"
 #include "framework/EntrySequence.h"
@@ -118,6 +119,27 @@ TEST_F(D3D10AppTest, OpenDeviceMakesTheStandardStatesInOrder) {
     EXPECT_TRUE(messages.shown().empty());
 }
 
+TEST_F(D3D10AppTest, EveryFramePresentsWithTheSyncIntervalOfTheVSyncSetting) {
+    for (uint32_t vSync : {1u, 0u}) {
+        writeStore("\"VSync\"=dword:0000000" + std::to_string(vSync) + "\n");
+        journal = RectangleJournal();
+        std::vector<RecordedCall> presents;
+        int swapInterval = -1;
+        journal.script = [&](RectangleApp &self, int frame) {
+            if (frame == 1) self.device->counters().setRecording(true);
+            if (frame == 4) {
+                presents = self.device->counters().callsOf(DeviceCall::Present);
+                swapInterval = SDL_GL_GetSwapInterval();
+                postMessage(self.window, WM_CLOSE, 0, 0);
+            }
+        };
+        run();
+        ASSERT_EQ(presents.size(), 3u) << "frames 1 to 3";
+        for (const RecordedCall &present : presents) EXPECT_EQ(present.first, vSync) << "the sync interval";
+        EXPECT_EQ(swapInterval, int(vSync)) << "the window's";
+    }
+}
+
 TEST_F(D3D10AppTest, FullScreenStartCapturesTheMouse) {
     writeStore("\"Fullscreen\"=dword:00000001\n\"FullscreenWidth\"=dword:00000320\n\"FullscreenHeight\"=dword:00000258\n");
     bool captured = false;
@@ -185,6 +207,43 @@ TEST_F(D3D10AppTest, ScreenshotKeyWritesTheFrameAsDdsAndPngOnTheDesktop) {
     ASSERT_EQ(png.width, 640);
     ASSERT_EQ(png.height, 480);
     EXPECT_EQ(std::memcmp(png.rgb.data(), frame.getPixels(), frame.byteSize()), 0);
+}
+
+// openDevice as the entry sequence calls it, on machines that lack one part after another.
+TEST_F(D3D10AppTest, EachFailureToOpenTheDeviceIsNamedAndOpenDeviceReturnsFalse) {
+    WindowClass windowClass;
+    windowClass.name = "Talvo";
+    windowClass.procedure = windowProcedure;
+    ASSERT_TRUE(registerWindowClass(windowClass));
+    const struct {
+        StartStep refused;
+        int samples;
+        DxgiFormat depthFormat;
+        const char *message;
+    } cases[] = {
+        {StartStep::CreateFactory, 1, FormatUnknown, "Couldn't create DXGIFactory"},
+        {StartStep::EnumAdapters, 1, FormatUnknown, "No adapters found"},
+        {StartStep::EnumOutputs, 1, FormatUnknown, "No outputs found"},
+        {StartStep::CreateDevice, 1, FormatUnknown, "Couldn't create D3D10 device"},
+        {StartStep::None, 0, FormatUnknown, "Couldn't create swapchain"},  // no sample count left to use
+        {StartStep::None, 1, FormatR8G8B8A8Unorm, "Couldn't create main depth buffer"},  // not a depth format
+    };
+    for (const auto &c : cases) {
+        RectangleApp *application = new RectangleApp(journal);
+        app = application;
+        application->samples = c.samples;
+        application->depthFormat = c.depthFormat;
+        application->loadConfig();
+        application->buildOptionsDialog();
+        MessageCapture captured;
+        refuseStartStep(c.refused);
+        EXPECT_FALSE(application->openDevice()) << c.message;
+        refuseStartStep(StartStep::None);
+        EXPECT_EQ(captured.errors(), std::vector<std::string>{c.message});
+        delete application;
+        app = nullptr;
+    }
+    unregisterWindowClass("Talvo");
 }
 
 TEST_F(D3D10AppTest, SampleSearchStepsDownByTwo) {

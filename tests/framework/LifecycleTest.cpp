@@ -96,6 +96,23 @@ TEST_F(LifecycleTest, ClosingSavesEverySettingAndAnUnchangedRunWritesNothing) {
     EXPECT_EQ(before.st_ino, after.st_ino) << "the file was not rewritten";
 }
 
+TEST_F(LifecycleTest, ASettingChangedInTheFileByAnotherProgramSurvivesTheExitUnlessThisRunChangedIt) {
+    writeStore("\"KeyLeft\"=dword:00000041\n\"VSync\"=dword:00000000\n\"ShowFPS\"=dword:00000001\n");
+    journal.script = [&](RecordingApp &self, int frame) {
+        if (frame != 1) return;
+        // Meanwhile another program stores other keys and turns the frame-rate display off.
+        writeStore("\"KeyLeft\"=dword:00000042\n\"VSync\"=dword:00000000\n\"ShowFPS\"=dword:00000000\n");
+        self.vSync = true;
+        postMessage(self.window, WM_CLOSE, 0, 0);
+    };
+    run();
+    const std::string saved = store();
+    EXPECT_NE(saved.find("\"KeyLeft\"=dword:00000042"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"VSync\"=dword:00000001"), std::string::npos) << "this run's change";
+    EXPECT_NE(saved.find("\"ShowFPS\"=dword:00000000"), std::string::npos);
+    EXPECT_NE(saved.find("\"KeyRight\"=dword:00000027"), std::string::npos) << "a setting new to the file";
+}
+
 TEST_F(LifecycleTest, TheStoredBenchmarkKeyTogglesTheLog) {
     writeStore("\"KeyBenchmark\"=dword:00000042\n");
     bool open = false, closed = false;
