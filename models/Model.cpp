@@ -221,7 +221,12 @@ bool Model::makeDeviceObjects(RenderResourceMaker &maker, const float *vertices,
 }
 
 unsigned Model::createRenderResources(RenderResourceMaker &maker) {
-    if (streams.isEmpty()) return 0;
+    // Points, lines and faces of two corners leave a model with values but no corners; nothing of
+    // it could be drawn, and a caller that takes 0 as a failure must learn why.
+    if (streams.isEmpty() || indexCount == 0) {
+        showError("The model has no faces to draw");
+        return 0;
+    }
     if (unifiedVertices) {
         const bool made = makeDeviceObjects(maker, unifiedVertices, unifiedIndices, attributes, attributeCount,
                                             unifiedVertexCount);
@@ -237,12 +242,12 @@ unsigned Model::createRenderResources(RenderResourceMaker &maker) {
     const unsigned streamCount = streams.getCount();
     unsigned *everyStream = allocateArray<unsigned>(streamCount);
     for (unsigned s = 0; s < streamCount; s++) everyStream[s] = s;
-    float *vertices;
-    uint32_t *corners;
+    float *vertices = nullptr;
+    uint32_t *corners = nullptr;
     const unsigned vertexCount = unifyVertices(everyStream, streamCount, &vertices, &corners, false);
     std::free(everyStream);
     // Corners always make at least one vertex: none means a refusal, which allocated nothing.
-    if (indexCount > 0 && vertexCount == 0) return 0;
+    if (vertexCount == 0) return 0;
 
     for (DrawBatch &batch : batches) {
         uint32_t lowest = 0xFFFFFFFFu, highest = 0;

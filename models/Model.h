@@ -53,7 +53,8 @@ public:
     // Makes the model drawable: unifies all streams interleaved (the first time) and has the maker
     // create the vertex format, vertex buffer and index buffer, 16-bit indices when the vertex count
     // allows. Later calls, after a device reset, recreate them from the data kept by the first
-    // successful call. Returns the unified vertex count, 0 on failure.
+    // successful call. Returns the unified vertex count, 0 on failure; a model without corners is
+    // refused with an error shown.
     unsigned createRenderResources(RenderResourceMaker &maker);
 
     // Back to empty; the handles are kept since the renderer owns what they name.

@@ -293,8 +293,9 @@ void ObjParser::addTriangle(const Corner &a, const Corner &b, const Corner &c) {
 
 bool ObjParser::readFace() {
     // A convex face is fanned around its first corner: corners 0 1 2 3 4 give (0 1 2), (0 2 3),
-    // (0 3 4); a concave one is clipped into ears. A face of fewer than three corners draws nothing
-    // and is dropped.
+    // (0 3 4); a concave one is clipped into ears, unless it crosses itself or is bent so far off its
+    // plane that an ear would face away. A face of fewer than three corners draws nothing and is
+    // dropped.
     faceCorners.clear();
     Corner corner;
     while (scanner.skipBlanksOnLine()) {

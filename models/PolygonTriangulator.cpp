@@ -20,10 +20,12 @@ bool samePoint(const Point &a, const Point &b) {
 const Array<unsigned> &PolygonTriangulator::triangulate(const vec3 *points, unsigned count) {
     triangles.clear();
     if (count > 3) project(points, count);
-    if (count <= 3 || isConvex()) {
-        for (unsigned k = 2; k < count; k++) addTriangle(0, k - 1, k);
-    } else {
+    if (count > 3 && !isConvex() && !crossesItself()) {
         clipEars();
+        if (!facesAlongNormal(points)) triangles.clear();
+    }
+    if (triangles.isEmpty()) {
+        for (unsigned k = 2; k < count; k++) addTriangle(0, k - 1, k);
     }
     return triangles;
 }
@@ -38,6 +40,9 @@ void PolygonTriangulator::project(const vec3 *points, unsigned count) {
         ny += (double(from.z) - to.z) * (double(from.x) + to.x);
         nz += (double(from.x) - to.x) * (double(from.y) + to.y);
     }
+    normal[0] = nx;
+    normal[1] = ny;
+    normal[2] = nz;
     // Dropping the normal's largest component keeps the most area; flipping the second coordinate
     // where that component is negative turns the polygon counterclockwise.
     const double ax = std::fabs(nx), ay = std::fabs(ny), az = std::fabs(nz);
@@ -56,16 +61,35 @@ void PolygonTriangulator::project(const vec3 *points, unsigned count) {
 
 bool PolygonTriangulator::isConvex() const {
     // A corner whose edges bend the other way by more than rounding could is a reflex corner; corners
-    // on a line between their neighbours leave the polygon convex.
+    // on a line between their neighbours leave the polygon convex, but not a corner where the outline
+    // turns straight back (the tip of a slit whose sides touch): a fan would fold across the slit.
     const unsigned count = projected.getCount();
     for (unsigned i = 0; i < count; i++) {
         const Point2 &a = projected[(i + count - 1) % count], &b = projected[i], &c = projected[(i + 1) % count];
         const double bend = turn(a, b, c);
-        if (bend >= 0) continue;
         const double inU = b.u - a.u, inV = b.v - a.v, outU = c.u - b.u, outV = c.v - b.v;
-        if (bend * bend > 1e-14 * (inU * inU + inV * inV) * (outU * outU + outV * outV)) return false;
+        const bool straight = bend * bend <= 1e-14 * (inU * inU + inV * inV) * (outU * outU + outV * outV);
+        if (straight ? inU * outU + inV * outV < 0 : bend < 0) return false;
     }
     return true;
+}
+
+bool PolygonTriangulator::crossesItself() const {
+    // Only edges that pass through each other count: corners of the outline that touch, or a corner
+    // on another edge, leave it one piece that ear clipping covers.
+    auto strictlyApart = [](double side1, double side2) {
+        return (side1 > 0 && side2 < 0) || (side1 < 0 && side2 > 0);
+    };
+    const unsigned count = projected.getCount();
+    for (unsigned i = 0; i < count; i++) {
+        const Point2 &a = projected[i], &b = projected[(i + 1) % count];
+        // Edge i's neighbours share a corner with it; the last edge is the first one's neighbour.
+        for (unsigned j = i + 2; j < count && !(i == 0 && j == count - 1); j++) {
+            const Point2 &c = projected[j], &d = projected[(j + 1) % count];
+            if (strictlyApart(turn(a, b, c), turn(a, b, d)) && strictlyApart(turn(c, d, a), turn(c, d, b))) return true;
+        }
+    }
+    return false;
 }
 
 void PolygonTriangulator::clipEars() {
@@ -110,6 +134,22 @@ bool PolygonTriangulator::isEar(unsigned before, unsigned tip, unsigned after) c
         const Point2 &p = projected[k];
         if (samePoint(p, a) || samePoint(p, b) || samePoint(p, c)) continue;
         if (turn(a, b, p) >= 0 && turn(b, c, p) >= 0 && turn(c, a, p) >= 0) return false;
+    }
+    return true;
+}
+
+bool PolygonTriangulator::facesAlongNormal(const vec3 *points) const {
+    // A triangle over touching corners, or over corners on a line, has next to no area, and the file's
+    // rounding of the corners may tip it either way: only area against the normal beyond a
+    // hundred-thousandth of the polygon's counts.
+    const double normalSquared = normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2];
+    for (unsigned t = 0; t < triangles.getCount(); t += 3) {
+        const vec3 &a = points[triangles[t]], &b = points[triangles[t + 1]], &c = points[triangles[t + 2]];
+        const double e1[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+        const double e2[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+        const double along = (e1[1] * e2[2] - e1[2] * e2[1]) * normal[0] + (e1[2] * e2[0] - e1[0] * e2[2]) * normal[1] +
+                             (e1[0] * e2[1] - e1[1] * e2[0]) * normal[2];
+        if (along < -1e-5 * normalSquared) return false;
     }
     return true;
 }

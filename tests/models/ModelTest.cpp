@@ -1,5 +1,6 @@
 #include "models/ArrayMemory.h"
 #include "models/Model.h"
+#include "models/ObjReader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -274,11 +275,34 @@ TEST(Model, RefusedDeviceObjectKeepsNoUnifiedData) {
         EXPECT_EQ(model.createRenderResources(retry), 5u);
         EXPECT_EQ(retry.vertexBytes.size(), 5u * 8 * sizeof(float));
     }
+}
 
-    Model empty;
-    RecordingMaker maker;
-    EXPECT_EQ(empty.createRenderResources(maker), 0u);
-    EXPECT_EQ(maker.calls, 0);
+TEST(Model, ModelWithoutFacesIsRefusedKeepingNothing) {
+    // Files of points, lines or faces of two corners read into streams with values but no corners.
+    std::vector<std::string> files;
+    for (const char *name : {"only-a-point.obj", "points-lines-and-two-corner-faces.obj", "fuzz-no-faces.obj"}) {
+        files.push_back(std::string(QV_MODELS_TEST_DATA) + "/" + name);
+    }
+    files.push_back("");  // a model without streams
+    for (const std::string &file : files) {
+        SCOPED_TRACE(file);
+        Model model;
+        if (!file.empty()) {
+            ASSERT_TRUE(readObj(model, file.c_str()));
+            ASSERT_GT(model.getStreamCount(), 0u);
+            ASSERT_GT(model.getStream(0).valueCount, 0u);
+            ASSERT_EQ(model.getIndexCount(), 0u);
+        }
+        RecordingMaker maker;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(model.createRenderResources(maker), 0u);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: The model has no faces to draw\n");
+        EXPECT_EQ(maker.calls, 0);
+        EXPECT_EQ(model.getUnifiedVertices(), nullptr);
+        EXPECT_EQ(model.getUnifiedIndices(), nullptr);
+        EXPECT_EQ(model.getAttributes(), nullptr);
+        EXPECT_EQ(model.getUnifiedVertexCount(), 0u);
+    }
 }
 
 TEST(Model, FewerThanEightCornersStillUnify) {

@@ -107,6 +107,11 @@ TEST(ObjReader, MaterialsBecomeBatchesInOrderOfFirstUse) {
         {"usemtl A\nf 1 2 3\nusemtl B\nusemtl A\nf 2 3 4\n", {6, 0}, {0, 1, 2, 1, 2, 3}},
         // Names are whole words: the dotted names are two materials.
         {"usemtl M.001\nf 1 2 3\nusemtl M.002\nf 2 3 4\nusemtl M.001\nf 1 3 4\n", {6, 3}, {0, 1, 2, 0, 2, 3, 1, 2, 3}},
+        // A name picks its own material, not one whose name begins with it, nor one its name begins with.
+        {"usemtl M.001\nf 1 2 3\nusemtl M\nf 2 3 4\nusemtl M.001\nf 1 3 4\nusemtl M\nf 1 2 4\n", {6, 6},
+         {0, 1, 2, 0, 2, 3, 1, 2, 3, 0, 1, 3}},
+        {"usemtl M\nf 1 2 3\nusemtl M.001\nf 2 3 4\nusemtl M\nf 1 3 4\nusemtl M.001\nf 1 2 4\n", {6, 6},
+         {0, 1, 2, 0, 2, 3, 1, 2, 3, 0, 1, 3}},
         // A name ends at a tab as at a blank.
         {"usemtl A\t\nf 1 2 3\nusemtl A\nf 2 3 4\n", {6}, {0, 1, 2, 1, 2, 3}},
         // A switch without a name returns to " "; names are case-sensitive.
