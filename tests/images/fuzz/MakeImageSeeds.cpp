@@ -75,6 +75,7 @@ int main(int argc, char **argv) {
     ddsSeed(folder, "volume.dds", PixelFormat::R16, 4, 2, 4, true);
     ddsSeed(folder, "rgb32f.dds", PixelFormat::RGB32F, 3, 2, 1, false);
     ddsSeed(folder, "ati2n.dds", PixelFormat::ATI2N, 8, 8, 1, true);
+    ddsSeed(folder, "ati1ns.dds", PixelFormat::ATI1NS, 8, 4, 1, true);
     ddsSeed(folder, "rgb10a2.dds", PixelFormat::RGB10A2, 2, 2, 1, false);
     writeSeed(folder, "palette.dds", Dds, convertedDds({0x20, 0, 8, {0, 0, 0, 0}}, 4, 4, 3, 0, 16 + 4 + 1));
     writeSeed(folder, "x1r5g5b5-cube.dds", Dds,
