@@ -60,6 +60,13 @@ Bytes tgaGreyAlpha() {
     return b;
 }
 
+// 32-bit run-length colours whose descriptor counts 4 attribute bits.
+Bytes tgaFourAlphaBits() {
+    Bytes b = tgaHeader(0, 0, 10, 0, 0, 2, 2, 32, 4);
+    putBytes(b, {0x82, 10, 20, 30, 40, 0x00, 50, 60, 70, 80});
+    return b;
+}
+
 // 4-bit runs with a move and a literal, and a 16-entry palette.
 Bytes bmpRunLength4() {
     return bmpFile(40, 7, 4, 4, 2, pattern(64, 7),
@@ -87,6 +94,7 @@ int main(int argc, char **argv) {
     writeSeed(folder, "ati2n.qtex", Qtex, qtex(0, "ATI2N", 4, 4, 1, 1, 16, 0));
     writeSeed(folder, "columns.hdr", Hdr, hdrColumns());
     writeSeed(folder, "grey-alpha.tga", Tga, tgaGreyAlpha());
+    writeSeed(folder, "four-alpha-bits.tga", Tga, tgaFourAlphaBits());
     writeSeed(folder, "rle4.bmp", Bmp, bmpRunLength4());
     return 0;
 }
