@@ -171,8 +171,8 @@ TEST(BuiltFiles, BmpRunLengthsBitFieldsAndOs2) {
 }
 
 // 2x2 Targa files whose descriptor counts attribute (alpha) bits that don't fit the pixel depth: Pillow
-// and ImageMagick read what the depth holds, whatever the count, and so do we. Where one of them reads
-// the depth otherwise whatever the count, only the other checks: Pillow never takes the alpha bit of
+// and ImageMagick read what the depth holds, whatever the count, and so do we. Layouts one of them
+// reads otherwise with any count are checked by the other only: Pillow never takes the alpha bit of
 // 16-bit colours nor reads 32-bit or 15-bit colour maps rightly; ImageMagick doesn't read 16-bit grey
 // with alpha.
 TEST(BuiltFiles, TargaDepthDecidesTheAlphaWhateverTheAttributeBitCount) {
