@@ -135,6 +135,8 @@ bool layoutFromFourCC(uint32_t code, DdsLayout &layout) {
         case dds::fourCC('B', 'C', '4', 'U'): format = F::ATI1N; break;
         case dds::fourCC('A', 'T', 'I', '2'):
         case dds::fourCC('B', 'C', '5', 'U'): format = F::ATI2N; break;
+        case dds::fourCC('B', 'C', '4', 'S'): format = F::ATI1NS; break;
+        case dds::fourCC('B', 'C', '5', 'S'): format = F::ATI2NS; break;
         // Other small numbers name the mask layouts above.
         default: return layoutFromD3dFormat(code, layout);
     }
@@ -203,7 +205,9 @@ bool ddsLayoutFromDxgi(uint32_t dxgiFormat, DdsLayout &layout) {
         case 77:
         case 78: format = F::DXT5; break;
         case 80: format = F::ATI1N; break;
+        case 81: format = F::ATI1NS; break;
         case 83: format = F::ATI2N; break;
+        case 84: format = F::ATI2NS; break;
         case 85: format = F::RGB565; break;
         // The blue-first formats are the legacy layouts of the same bits.
         case 86: return layoutFromD3dFormat(25, layout);  // B5G5R5A1

@@ -24,6 +24,7 @@ const FormatInfo formatTable[PixelFormatCount] = {
     {3, 4}, {3, 4}, {3, 4}, {3, 2}, {4, 2}, {4, 4},  // RGBE8, RGB9E5, RG11B10F, RGB565, RGBA4, RGB10A2
     {1, 2}, {1, 4}, {2, 4}, {1, 4},           // D16, D24, D24S8, D32F
     {3, 8}, {4, 16}, {4, 16}, {1, 8}, {2, 16},  // DXT1, DXT3, DXT5, ATI1N, ATI2N
+    {1, 8}, {2, 16},                          // ATI1NS, ATI2NS
 };
 
 struct NamedFormat {
@@ -77,7 +78,7 @@ int bytesPerBlock(PixelFormat format) {
     return isCompressedFormat(format) ? formatTable[indexOf(format)].bytes : 0;
 }
 
-bool isCompressedFormat(PixelFormat format) { return inRange(format, PixelFormat::DXT1, PixelFormat::ATI2N); }
+bool isCompressedFormat(PixelFormat format) { return inRange(format, PixelFormat::DXT1, PixelFormat::ATI2NS); }
 bool isPlainFormat(PixelFormat format) { return inRange(format, PixelFormat::R8, PixelFormat::RGBA32UI); }
 bool isPackedFormat(PixelFormat format) { return inRange(format, PixelFormat::RGBE8, PixelFormat::RGB10A2); }
 bool isDepthFormat(PixelFormat format) { return inRange(format, PixelFormat::D16, PixelFormat::D32F); }

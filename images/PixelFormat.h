@@ -17,9 +17,11 @@ enum class PixelFormat : int {
     RGBE8, RGB9E5, RG11B10F, RGB565, RGBA4, RGB10A2,
     D16, D24, D24S8, D32F,
     DXT1, DXT3, DXT5, ATI1N, ATI2N,
+    // Signed BC4 and BC5, kept after the older formats so that their numbers stay as they were.
+    ATI1NS, ATI2NS,
 };
 
-constexpr int PixelFormatCount = static_cast<int>(PixelFormat::ATI2N) + 1;
+constexpr int PixelFormatCount = static_cast<int>(PixelFormat::ATI2NS) + 1;
 
 // Case-insensitive lookup in the name table; unknown names (and null) give NONE.
 PixelFormat formatFromName(const char *name);
@@ -29,7 +31,7 @@ int channelCount(PixelFormat format);
 int bytesPerPixel(PixelFormat format);  // 0 for the block-compressed formats
 int bytesPerBlock(PixelFormat format);  // 0 for everything but the block-compressed formats
 
-bool isCompressedFormat(PixelFormat format);  // DXT1 ... ATI2N: 4x4 blocks
+bool isCompressedFormat(PixelFormat format);  // DXT1 ... ATI2NS: 4x4 blocks
 bool isPlainFormat(PixelFormat format);       // R8 ... RGBA32UI: one value per channel
 bool inFloatClass(PixelFormat format);        // R16F ... RG11B10F, and D32F
 bool isPackedFormat(PixelFormat format);      // RGBE8 ... RGB10A2

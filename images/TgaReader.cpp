@@ -36,7 +36,7 @@ bool decodePackets(const unsigned char *in, size_t inBytes, unsigned char *out, 
 // 15 and 24 bits give RGB8, 16 and 32 bits RGBA8.
 PixelFormat colourFormat(int bits) { return bits == 15 || bits == 24 ? PixelFormat::RGB8 : PixelFormat::RGBA8; }
 
-// A 16-bit colour's top bit is its alpha only when the descriptor counts an attribute bit; otherwise
+// A 16-bit colour's top bit is its alpha only when the descriptor counts attribute bits; otherwise
 // it means nothing and the colour is opaque.
 void decodeColour(const unsigned char *in, int bits, bool alphaBit, unsigned char *out) {
     if (bits == 15 || bits == 16) {
@@ -50,15 +50,6 @@ void decodeColour(const unsigned char *in, int bits, bool alphaBit, unsigned cha
     } else {
         out[0] = in[2], out[1] = in[1], out[2] = in[0];
         if (bits == 32) out[3] = in[3];
-    }
-}
-
-// Whether the descriptor's count of attribute (alpha) bits fits colours of `bits` bits.
-bool alphaBitsFit(int alphaBits, int bits) {
-    switch (bits) {
-        case 16: return alphaBits <= 1;
-        case 32: return alphaBits == 0 || alphaBits == 8;
-        default: return alphaBits == 0;
     }
 }
 
@@ -78,6 +69,9 @@ bool Image::readTga(const char *fileName) {
     const int mapFirst = readLE16(data + 3), mapLength = readLE16(data + 5), mapEntryBits = data[7];
     const int pixelBits = data[16];
     const int descriptor = data[17];
+    // The pixel depth decides what a pixel holds, whatever the descriptor counts as attribute (alpha)
+    // bits, as other readers have it: 32-bit colours and 16-bit grey carry alpha, 24-bit and 15-bit
+    // colours and 8-bit grey none; the count only says whether a 16-bit colour's top bit is alpha.
     const int alphaBits = descriptor & 0x0F;
     const bool rightToLeft = (descriptor & 0x10) != 0, topToBottom = (descriptor & 0x20) != 0;
     const int pixelBytes = pixelBits / 8;
@@ -92,18 +86,16 @@ bool Image::readTga(const char *fileName) {
     PixelFormat imageFormat = PixelFormat::NONE;
     if (colourMapped) {
         if (!hasMap || pixelBits != 8 ||
-            (mapEntryBits != 15 && mapEntryBits != 16 && mapEntryBits != 24 && mapEntryBits != 32) ||
-            !alphaBitsFit(alphaBits, mapEntryBits))
+            (mapEntryBits != 15 && mapEntryBits != 16 && mapEntryBits != 24 && mapEntryBits != 32))
             return fail();
         imageFormat = colourFormat(mapEntryBits);
     } else if (grey) {
         // 16-bit grey pixels are a grey byte followed by an alpha byte.
-        if (pixelBits == 8 && alphaBits == 0) imageFormat = PixelFormat::R8;
-        else if (pixelBits == 16 && (alphaBits == 0 || alphaBits == 8)) imageFormat = PixelFormat::RGBA8;
+        if (pixelBits == 8) imageFormat = PixelFormat::R8;
+        else if (pixelBits == 16) imageFormat = PixelFormat::RGBA8;
         else return fail();
     } else {
-        if ((pixelBits != 16 && pixelBits != 24 && pixelBits != 32) || !alphaBitsFit(alphaBits, pixelBits))
-            return fail();
+        if (pixelBits != 16 && pixelBits != 24 && pixelBits != 32) return fail();
         imageFormat = colourFormat(pixelBits);
     }
     const size_t mapEntryBytes = size_t((mapEntryBits + 7) / 8);

@@ -1,7 +1,7 @@
 #include "renderer/TextureFormats.h"
 
 DxgiFormat textureFormatOf(PixelFormat format) {
-    // In PixelFormat order, from NONE to ATI2N.
+    // In PixelFormat order, from NONE to ATI2NS.
     static const DxgiFormat formats[PixelFormatCount] = {
         FormatUnknown,
         FormatR8Unorm, FormatR8G8Unorm, FormatUnknown, FormatR8G8B8A8Unorm,
@@ -18,6 +18,7 @@ DxgiFormat textureFormatOf(PixelFormat format) {
         FormatR10G10B10A2Unorm,
         FormatD16Unorm, FormatD24UnormS8Uint, FormatD24UnormS8Uint, FormatD32Float,
         FormatBC1Unorm, FormatBC2Unorm, FormatBC3Unorm, FormatBC4Unorm, FormatBC5Unorm,
+        FormatBC4Snorm, FormatBC5Snorm,
     };
     int index = static_cast<int>(format);
     return index >= 0 && index < PixelFormatCount ? formats[index] : FormatUnknown;

@@ -31,7 +31,7 @@ TEST(Dds, EveryWritableFormatRoundTripsAsTwoDCubeAndVolume) {
         PixelFormat::RG16,   PixelFormat::RGBA16,  PixelFormat::R16F,    PixelFormat::RG16F,   PixelFormat::RGBA16F,
         PixelFormat::R32F,   PixelFormat::RG32F,   PixelFormat::RGB32F,  PixelFormat::RGBA32F, PixelFormat::RGB10A2,
         PixelFormat::RGB9E5, PixelFormat::RG11B10F, PixelFormat::DXT1,   PixelFormat::DXT3,    PixelFormat::DXT5,
-        PixelFormat::ATI1N,  PixelFormat::ATI2N,
+        PixelFormat::ATI1N,  PixelFormat::ATI2N,   PixelFormat::ATI1NS,  PixelFormat::ATI2NS,
     };
     struct Shape {
         const char *name;
@@ -65,6 +65,8 @@ TEST(Dds, WrittenHeaderNamesTheFormat) {
         {PixelFormat::RGB9E5, 0x30315844, 67, 0},
         {PixelFormat::R16F, 111, 0, 0},
         {PixelFormat::DXT5, 0x35545844, 0, 0},   // "DXT5"
+        {PixelFormat::ATI1NS, 0x30315844, 81, 0},
+        {PixelFormat::ATI2NS, 0x30315844, 84, 0},
         {PixelFormat::RGBA8, 0, 0, 32},
         {PixelFormat::R16, 0, 0, 16},
     };
@@ -140,7 +142,8 @@ TEST(Dds, Dx10FilesNameTheirFormatByDxgiCode) {
         {61, "R8_UNORM", PixelFormat::R8, 16},                 {67, "R9G9B9E5_SHAREDEXP", PixelFormat::RGB9E5, 64},
         {71, "BC1_UNORM", PixelFormat::DXT1, 8},               {74, "BC2_UNORM", PixelFormat::DXT3, 16},
         {77, "BC3_UNORM", PixelFormat::DXT5, 16},              {80, "BC4_UNORM", PixelFormat::ATI1N, 8},
-        {83, "BC5_UNORM", PixelFormat::ATI2N, 16},
+        {83, "BC5_UNORM", PixelFormat::ATI2N, 16},             {81, "BC4_SNORM", PixelFormat::ATI1NS, 8},
+        {84, "BC5_SNORM", PixelFormat::ATI2NS, 16},
         {3, "R32G32B32A32_UINT", PixelFormat::RGBA32UI, 256},  {4, "R32G32B32A32_SINT", PixelFormat::RGBA32I, 256},
         {7, "R32G32B32_UINT", PixelFormat::RGB32UI, 192},      {8, "R32G32B32_SINT", PixelFormat::RGB32I, 192},
         {12, "R16G16B16A16_UINT", PixelFormat::RGBA16UI, 128}, {13, "R16G16B16A16_SNORM", PixelFormat::RGBA16S, 128},
@@ -171,11 +174,35 @@ TEST(Dds, Dx10FilesNameTheirFormatByDxgiCode) {
         EXPECT_EQ(pixelsOf(image), pixels) << c.name;
     }
     // Typeless formats; formats with no exact format of ours (8-bit integers, unsigned 10:10:10:2, the
-    // signed block formats, the biased extended range); alpha-only, which samples as black; and formats
-    // later than Direct3D 10.1 (BC6H, BC7, B4G4R4A4).
-    for (uint32_t dxgi : {0u, 1u, 19u, 20u, 27u, 25u, 30u, 32u, 62u, 64u, 65u, 81u, 84u, 89u, 95u, 96u, 98u, 99u, 115u}) {
+    // biased extended range); alpha-only, which samples as black; and formats later than Direct3D 10.1
+    // (BC6H, BC7, B4G4R4A4).
+    for (uint32_t dxgi : {0u, 1u, 19u, 20u, 27u, 25u, 30u, 32u, 62u, 64u, 65u, 79u, 82u, 89u, 95u, 96u, 98u, 99u, 115u}) {
         Image image;
         EXPECT_FALSE(image.readDds(writeFile("dx10.dds", dx10File(dxgi, Bytes(256))).c_str())) << dxgi;
+    }
+}
+
+TEST(Dds, BlockFormatsByFourCC) {
+    // The bytes of a 4x4 image in each: one block.
+    const struct {
+        const char *code;
+        PixelFormat format;
+        size_t bytes;
+    } cases[] = {
+        {"DXT1", PixelFormat::DXT1, 8},    {"DXT3", PixelFormat::DXT3, 16},   {"DXT5", PixelFormat::DXT5, 16},
+        {"ATI1", PixelFormat::ATI1N, 8},   {"BC4U", PixelFormat::ATI1N, 8},   {"BC4S", PixelFormat::ATI1NS, 8},
+        {"ATI2", PixelFormat::ATI2N, 16},  {"BC5U", PixelFormat::ATI2N, 16},  {"BC5S", PixelFormat::ATI2NS, 16},
+    };
+    for (const auto &c : cases) {
+        const uint32_t code = uint32_t(c.code[0]) | uint32_t(c.code[1]) << 8 | uint32_t(c.code[2]) << 16 |
+                              uint32_t(c.code[3]) << 24;
+        Bytes file = ddsHeader(4, 4, fourCCFields(code));
+        const Bytes pixels = pattern(c.bytes, code);
+        putBytes(file, pixels);
+        Image image;
+        ASSERT_TRUE(image.readDds(writeFile("fourcc.dds", file).c_str())) << c.code;
+        EXPECT_EQ(image.getFormat(), c.format) << c.code;
+        EXPECT_EQ(pixelsOf(image), pixels) << c.code;
     }
 }
 
@@ -279,7 +306,6 @@ TEST(Dds, BadFilesAreRefusedWithTheImageLeftEmpty) {
          }()},
         {"FourCC flag with no code", withPixels(ddsHeader(4, 4, fourCCFields(0)))},
         {"premultiplied DXT2", withPixels(ddsHeader(4, 4, fourCCFields(0x32545844)))},
-        {"signed BC4", withPixels(ddsHeader(4, 4, fourCCFields(0x53344342)))},
         {"A8P8 by number", withPixels(ddsHeader(4, 4, fourCCFields(40)))},
         {"CxV8U8 by number", withPixels(ddsHeader(4, 4, fourCCFields(117)))},
     };

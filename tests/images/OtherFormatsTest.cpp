@@ -7,24 +7,6 @@
 
 namespace {
 
-Bytes tgaHeader(int idBytes, int mapType, int imageType, int mapLength, int entryBits, int w, int h, int bits,
-                int descriptor = 0) {
-    Bytes b;
-    put8(b, idBytes);
-    put8(b, mapType);
-    put8(b, imageType);
-    put16(b, 0);
-    put16(b, mapLength);
-    put8(b, entryBits);
-    put16(b, 0);
-    put16(b, 0);
-    put16(b, w);
-    put16(b, h);
-    put8(b, bits);
-    put8(b, descriptor);
-    return b;
-}
-
 Bytes pcxHeader(int w, int h, int planes, int lineBytes) {
     Bytes b(128);
     b[0] = 10, b[1] = 5, b[2] = 1, b[3] = 8;
@@ -378,6 +360,10 @@ TEST(Tga, RowsPixelDepthsAndColourMaps) {
     ASSERT_TRUE(readNamed(image, "wordmap.tga", wordMap));
     EXPECT_EQ(image.getFormat(), PixelFormat::RGBA8);
     EXPECT_EQ(pixelsOf(image), (Bytes{0, 8, 16, 0, 255, 0, 0, 255}));
+    // Counting 8 attribute bits in them changes nothing: the entries have room for one.
+    wordMap[17] = 8;
+    ASSERT_TRUE(readNamed(image, "wordmap8.tga", wordMap));
+    EXPECT_EQ(pixelsOf(image), (Bytes{0, 8, 16, 0, 255, 0, 0, 255}));
     wordMap[7] = 15, wordMap[17] = 0;
     ASSERT_TRUE(readNamed(image, "map15.tga", wordMap));
     EXPECT_EQ(image.getFormat(), PixelFormat::RGB8);
@@ -417,10 +403,6 @@ TEST(Tga, RowsPixelDepthsAndColourMaps) {
     putBytes(tinyClaimsHuge, {0xFF, 1, 2, 3, 4});
     Bytes interleaved = Bytes(rgb.begin(), rgb.end());
     interleaved[17] = 0x40;
-    Bytes alphaIn24Bits = rgb;
-    alphaIn24Bits[17] = 8;
-    Bytes greyAlphaBit = greyAlpha;
-    greyAlphaBit[17] = 1;
     Bytes greyAlpha24 = tgaHeader(0, 0, 3, 0, 0, 1, 1, 24);
     putBytes(greyAlpha24, {1, 2, 3});
     Bytes wordIndices = tgaHeader(0, 1, 1, 2, 24, 1, 1, 16);
@@ -439,8 +421,6 @@ TEST(Tga, RowsPixelDepthsAndColourMaps) {
                                  {"zero width", zeroWidth},
                                  {"size far beyond the data", tinyClaimsHuge},
                                  {"interleaved rows", interleaved},
-                                 {"alpha bits in 24-bit pixels", alphaIn24Bits},
-                                 {"one alpha bit in grey pixels", greyAlphaBit},
                                  {"24-bit grey", greyAlpha24},
                                  {"16-bit indices", wordIndices},
                                  {"8-bit map entries", mapEntries8},

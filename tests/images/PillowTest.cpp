@@ -170,6 +170,49 @@ TEST(BuiltFiles, BmpRunLengthsBitFieldsAndOs2) {
     for (const auto &c : cases) expectDecodersAgree(c.file, c.format);
 }
 
+// 2x2 Targa files whose descriptor counts attribute (alpha) bits that don't fit the pixel depth: Pillow
+// and ImageMagick read what the depth holds, whatever the count, and so do we. Layouts one of them
+// reads otherwise with any count are checked by the other only: Pillow never takes the alpha bit of
+// 16-bit colours nor reads 32-bit or 15-bit colour maps rightly; ImageMagick doesn't read 16-bit grey
+// with alpha.
+TEST(BuiltFiles, TargaDepthDecidesTheAlphaWhateverTheAttributeBitCount) {
+    auto tga = [](int imageType, int bits, int attributeBits, int mapBits, const Bytes &map, const Bytes &pixels) {
+        const int mapLength = mapBits ? int(map.size()) / ((mapBits + 7) / 8) : 0;
+        Bytes b = tgaHeader(0, mapBits ? 1 : 0, imageType, mapLength, mapBits, 2, 2, bits, attributeBits);
+        putBytes(b, map);
+        putBytes(b, pixels);
+        return b;
+    };
+    const Bytes bgra = {10, 20, 30, 0x80, 40, 50, 60, 0, 70, 80, 90, 255, 100, 110, 120, 0x40};
+    const Bytes bgr = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+    // 5-bit values that ImageMagick widens to the same 8 bits as we do; with and without the top bit.
+    Bytes words;
+    for (unsigned w : {0x8000u | 31 << 10, 1u << 5 | 2, 0x8000u | 9 << 5 | 5, 27u}) put16(words, w);
+    const Bytes grey = {10, 200, 0, 255}, greyAlpha = {10, 200, 20, 0, 30, 255, 40, 128};
+    const Bytes indices = {0, 1, 1, 0};
+    const Bytes twoWords(words.begin(), words.begin() + 4);
+    const struct {
+        BuiltFile file;
+        PixelFormat format;
+    } cases[] = {
+        {{"bgra-1.tga", tga(2, 32, 1, 0, {}, bgra), true, true}, PixelFormat::RGBA8},
+        {{"bgra-4.tga", tga(2, 32, 4, 0, {}, bgra), true, true}, PixelFormat::RGBA8},
+        {{"bgra-15.tga", tga(2, 32, 15, 0, {}, bgra), true, true}, PixelFormat::RGBA8},
+        {{"words-8.tga", tga(2, 16, 8, 0, {}, words), false, true}, PixelFormat::RGBA8},
+        {{"words-15.tga", tga(2, 16, 15, 0, {}, words), false, true}, PixelFormat::RGBA8},
+        {{"bgr-8.tga", tga(2, 24, 8, 0, {}, bgr), true, true}, PixelFormat::RGB8},
+        {{"grey-8.tga", tga(3, 8, 8, 0, {}, grey), true, true}, PixelFormat::R8},
+        {{"grey-alpha-1.tga", tga(3, 16, 1, 0, {}, greyAlpha), true, false}, PixelFormat::RGBA8},
+        {{"grey-alpha-4.tga", tga(3, 16, 4, 0, {}, greyAlpha), true, false}, PixelFormat::RGBA8},
+        {{"map32-4.tga", tga(1, 8, 4, 32, Bytes(bgra.begin(), bgra.begin() + 8), indices), false, true},
+         PixelFormat::RGBA8},
+        {{"map24-8.tga", tga(1, 8, 8, 24, Bytes(bgr.begin(), bgr.begin() + 6), indices), true, true},
+         PixelFormat::RGB8},
+        {{"map15-1.tga", tga(1, 8, 1, 15, twoWords, indices), false, true}, PixelFormat::RGB8},
+    };
+    for (const auto &c : cases) expectDecodersAgree(c.file, c.format);
+}
+
 // 5x2 PCX files of bit-plane and packed indices with the header's 16-colour palette, and 8-bit RGBA
 // planes; each byte coded alone, as a run of 1 where it could be taken for a run. Only ImageMagick
 // checks them: Pillow 9.4 reads none but the bit planes, and those with the planes' bits mixed up.

@@ -27,6 +27,8 @@ TEST(PixelFormat, TableValuesAndClasses) {
         {PixelFormat::DXT5, 4, 0, 16, true, false, false, false, false},
         {PixelFormat::ATI1N, 1, 0, 8, true, false, false, false, false},
         {PixelFormat::ATI2N, 2, 0, 16, true, false, false, false, false},
+        {PixelFormat::ATI1NS, 1, 0, 8, true, false, false, false, false},
+        {PixelFormat::ATI2NS, 2, 0, 16, true, false, false, false, false},
         {PixelFormat(99), 0, 0, 0, false, false, false, false, false},
     };
     for (const Row &r : rows) {
@@ -47,6 +49,7 @@ TEST(PixelFormat, NamesIgnoreCaseAndUnnamedFormatsGiveNone) {
     EXPECT_EQ(formatFromName("Ati2N"), PixelFormat::ATI2N);
     EXPECT_EQ(formatFromName("RGBE8"), PixelFormat::RGBE8);
     EXPECT_EQ(formatFromName("R8S"), PixelFormat::NONE);
+    EXPECT_EQ(formatFromName("ATI1NS"), PixelFormat::NONE);
     EXPECT_EQ(formatFromName("RGB9E5"), PixelFormat::NONE);
     EXPECT_EQ(formatFromName(""), PixelFormat::NONE);
     EXPECT_EQ(formatFromName(nullptr), PixelFormat::NONE);

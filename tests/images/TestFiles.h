@@ -125,6 +125,25 @@ inline Bytes qtexHeader(unsigned version, const char *formatName, int w, int h, 
     return b;
 }
 
+// The 18-byte Targa header; the colour map, when there is one, starts at entry 0.
+inline Bytes tgaHeader(int idBytes, int mapType, int imageType, int mapLength, int entryBits, int w, int h, int bits,
+                       int descriptor = 0) {
+    Bytes b;
+    put8(b, idBytes);
+    put8(b, mapType);
+    put8(b, imageType);
+    put16(b, 0);
+    put16(b, mapLength);
+    put8(b, entryBits);
+    put16(b, 0);
+    put16(b, 0);
+    put16(b, w);
+    put16(b, h);
+    put8(b, bits);
+    put8(b, descriptor);
+    return b;
+}
+
 // A BMP file with an info header of `infoBytes` bytes (40 and more: the Windows layout, cut or padded
 // with zeros), followed by `afterHeader` (palette or masks) and the pixels; `masks` go into the header
 // after its first 40 bytes, the alpha mask at its place in a 56-byte or longer header. Palettes of

@@ -3,6 +3,7 @@
 
 #include "images/Image.h"
 #include "renderer/TextureFormats.h"
+#include "tests/images/DdsFiles.h"
 
 #include <cstring>
 
@@ -132,6 +133,54 @@ TEST_F(TexturesTest, HdrFileBecomesAFloatTexture) {
     const int expected[3] = {128, 64, 32};
     for (int c = 0; c < 3; c++) EXPECT_NEAR(int(texels[0] >> (8 * c) & 0xFF), expected[c], 1) << "channel " << c;
     EXPECT_EQ(texels[1], rgba(0, 0, 0));
+}
+
+// 4x4 signed BC4 and BC5 files, hand-built, named by FourCC and by DXGI code. Texel i of a row pair
+// takes index i. Red: end points 127 and -127 (1 and -1), the first above the second, so eight
+// values: 1, -1 and the six between at sevenths. Green: end points -64 and 64, the first below the
+// second only as signed bytes, so six values (the end points and four between at fifths) and the
+// constants -1 and 1.
+TEST_F(TexturesTest, SignedBlockFilesSampleBelowZero) {
+    const Bytes indices = {0x88, 0xC6, 0xFA, 0x88, 0xC6, 0xFA};  // 0, 1, ..., 7, three bits each
+    Bytes red = {0x7F, 0x81}, green = {0xC0, 0x40};
+    putBytes(red, indices);
+    putBytes(green, indices);
+    Bytes redGreen = red;
+    putBytes(redGreen, green);
+    const float redValues[8] = {1, -1, 5 / 7.0f, 3 / 7.0f, 1 / 7.0f, -1 / 7.0f, -3 / 7.0f, -5 / 7.0f};
+    const float greenValues[8] = {-64 / 127.0f, 64 / 127.0f, -38.4f / 127, -12.8f / 127, 12.8f / 127, 38.4f / 127, -1, 1};
+    auto file = [](Bytes header, const Bytes &blocks) {
+        putBytes(header, blocks);
+        return header;
+    };
+    const struct {
+        const char *name;
+        Bytes bytes;
+        DxgiFormat format;
+    } cases[] = {
+        {"bc4s.dds", file(ddsHeader(4, 4, fourCCFields(0x53344342)), red), FormatBC4Snorm},  // "BC4S"
+        {"bc4-snorm.dds", file(dx10Header(4, 4, 81), red), FormatBC4Snorm},
+        {"bc5s.dds", file(ddsHeader(4, 4, fourCCFields(0x53354342)), redGreen), FormatBC5Snorm},  // "BC5S"
+        {"bc5-snorm.dds", file(dx10Header(4, 4, 84), redGreen), FormatBC5Snorm},
+    };
+    // Values in [-1, 1] go to the target as [0, 1].
+    const char *halfUp = "Texture2D Tex; float4 main(float4 p : SV_Position) : SV_Target {"
+                         " return float4(Tex.Load(int3(p.xy, 0)).rg * 0.5 + 0.5, 0, 1); }";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int texture = renderer->addTextureFromFile(writeFile(c.name, c.bytes).c_str(), false, -1, 0);
+        ASSERT_GE(texture, 0);
+        EXPECT_EQ(renderer->textures[unsigned(texture)].shaderViewFormat, uint32_t(c.format));
+        std::vector<uint32_t> texels = shade(halfUp, texture, 4, 4);
+        ASSERT_EQ(texels.size(), 16u);
+        for (int i = 0; i < 16; i++) {
+            // BC4 has no green: 0.
+            const float expected[2] = {redValues[i % 8], c.format == FormatBC5Snorm ? greenValues[i % 8] : 0};
+            for (int channel = 0; channel < 2; channel++)
+                EXPECT_NEAR(int(texels[size_t(i)] >> (8 * channel) & 0xFF), 255 * (expected[channel] * 0.5f + 0.5f), 1.0f)
+                    << "texel " << i << " channel " << channel;
+        }
+    }
 }
 
 TEST_F(TexturesTest, CubeVolumeLineAndArrayImagesMakeTheirKindsOfTexture) {
@@ -268,6 +317,8 @@ TEST(TextureFormats, DeviceFormatsAndSrgbVariants) {
         {PixelFormat::DXT1, FormatBC1Unorm, FormatBC1UnormSrgb},
         {PixelFormat::DXT5, FormatBC3Unorm, FormatBC3UnormSrgb},
         {PixelFormat::ATI2N, FormatBC5Unorm, FormatBC5Unorm},
+        {PixelFormat::ATI1NS, FormatBC4Snorm, FormatBC4Snorm},
+        {PixelFormat::ATI2NS, FormatBC5Snorm, FormatBC5Snorm},
         {PixelFormat::RGBA16F, FormatR16G16B16A16Float, FormatR16G16B16A16Float},
         {PixelFormat::RGB32F, FormatR32G32B32Float, FormatR32G32B32Float},
         {PixelFormat::RGB565, FormatB5G6R5Unorm, FormatB5G6R5Unorm},

@@ -60,6 +60,13 @@ Bytes tgaGreyAlpha() {
     return b;
 }
 
+// 32-bit run-length colours whose descriptor counts 4 attribute bits.
+Bytes tgaFourAlphaBits() {
+    Bytes b = tgaHeader(0, 0, 10, 0, 0, 2, 2, 32, 4);
+    putBytes(b, {0x82, 10, 20, 30, 40, 0x00, 50, 60, 70, 80});
+    return b;
+}
+
 // 4-bit runs with a move and a literal, and a 16-entry palette.
 Bytes bmpRunLength4() {
     return bmpFile(40, 7, 4, 4, 2, pattern(64, 7),
@@ -75,6 +82,7 @@ int main(int argc, char **argv) {
     ddsSeed(folder, "volume.dds", PixelFormat::R16, 4, 2, 4, true);
     ddsSeed(folder, "rgb32f.dds", PixelFormat::RGB32F, 3, 2, 1, false);
     ddsSeed(folder, "ati2n.dds", PixelFormat::ATI2N, 8, 8, 1, true);
+    ddsSeed(folder, "ati1ns.dds", PixelFormat::ATI1NS, 8, 4, 1, true);
     ddsSeed(folder, "rgb10a2.dds", PixelFormat::RGB10A2, 2, 2, 1, false);
     writeSeed(folder, "palette.dds", Dds, convertedDds({0x20, 0, 8, {0, 0, 0, 0}}, 4, 4, 3, 0, 16 + 4 + 1));
     writeSeed(folder, "x1r5g5b5-cube.dds", Dds,
@@ -86,6 +94,7 @@ int main(int argc, char **argv) {
     writeSeed(folder, "ati2n.qtex", Qtex, qtex(0, "ATI2N", 4, 4, 1, 1, 16, 0));
     writeSeed(folder, "columns.hdr", Hdr, hdrColumns());
     writeSeed(folder, "grey-alpha.tga", Tga, tgaGreyAlpha());
+    writeSeed(folder, "four-alpha-bits.tga", Tga, tgaFourAlphaBits());
     writeSeed(folder, "rle4.bmp", Bmp, bmpRunLength4());
     return 0;
 }
