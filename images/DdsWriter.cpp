@@ -40,9 +40,6 @@ uint32_t dxgiFormatFor(PixelFormat format) {
         case PixelFormat::RGB32F: return 6;
         case PixelFormat::RGB9E5: return 67;
         case PixelFormat::RG11B10F: return 26;
-        // Signed BC4 and BC5 by their DXGI codes: the FourCCs "BC4S" and "BC5S" are only some tools' own.
-        case PixelFormat::ATI1NS: return 81;
-        case PixelFormat::ATI2NS: return 84;
         default: return 0;
     }
 }

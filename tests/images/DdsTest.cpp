@@ -31,7 +31,7 @@ TEST(Dds, EveryWritableFormatRoundTripsAsTwoDCubeAndVolume) {
         PixelFormat::RG16,   PixelFormat::RGBA16,  PixelFormat::R16F,    PixelFormat::RG16F,   PixelFormat::RGBA16F,
         PixelFormat::R32F,   PixelFormat::RG32F,   PixelFormat::RGB32F,  PixelFormat::RGBA32F, PixelFormat::RGB10A2,
         PixelFormat::RGB9E5, PixelFormat::RG11B10F, PixelFormat::DXT1,   PixelFormat::DXT3,    PixelFormat::DXT5,
-        PixelFormat::ATI1N,  PixelFormat::ATI2N,   PixelFormat::ATI1NS,  PixelFormat::ATI2NS,
+        PixelFormat::ATI1N,  PixelFormat::ATI2N,
     };
     struct Shape {
         const char *name;
@@ -65,8 +65,6 @@ TEST(Dds, WrittenHeaderNamesTheFormat) {
         {PixelFormat::RGB9E5, 0x30315844, 67, 0},
         {PixelFormat::R16F, 111, 0, 0},
         {PixelFormat::DXT5, 0x35545844, 0, 0},   // "DXT5"
-        {PixelFormat::ATI1NS, 0x30315844, 81, 0},
-        {PixelFormat::ATI2NS, 0x30315844, 84, 0},
         {PixelFormat::RGBA8, 0, 0, 32},
         {PixelFormat::R16, 0, 0, 16},
     };
@@ -95,7 +93,8 @@ TEST(Dds, WrittenHeaderNamesTheFormat) {
 
 TEST(Dds, FormatsWithoutADescriptionWriteNoFile) {
     for (PixelFormat format : {PixelFormat::RGB565, PixelFormat::RGBA4, PixelFormat::RGBE8, PixelFormat::RGB16,
-                               PixelFormat::RGB16F, PixelFormat::RGBA8S, PixelFormat::R32I, PixelFormat::D24S8}) {
+                               PixelFormat::RGB16F, PixelFormat::RGBA8S, PixelFormat::ATI1NS, PixelFormat::ATI2NS,
+                               PixelFormat::R32I, PixelFormat::D24S8}) {
         const Image image = patterned(format, 4, 4, 1, false);
         const std::string path = scratchPath("refused" + std::to_string(int(format)) + ".dds");
         EXPECT_FALSE(image.writeDds(path.c_str())) << int(format);
