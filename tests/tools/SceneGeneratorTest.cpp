@@ -22,7 +22,7 @@ std::vector<vec3> sphereDirections(int count) {
 
 std::vector<vec3> placesOfTheLevel() {
     std::vector<vec3> places;
-    for (const SceneLight &light : SceneLights) places.push_back(light.position);
+    for (const Light &light : LightTable) places.push_back(light.position);
     places.push_back(SceneCameraStart);
     return places;
 }
@@ -133,8 +133,8 @@ TEST(SceneGenerator, EveryRayFromInsideEndsOnAFrontFace) {
         const RayCount rays = castRays(level.tree, places[p], directions);
         EXPECT_EQ(rays.escaped, 0) << "place " << p;
         EXPECT_EQ(rays.backFaces, 0) << "place " << p;
-        if (p < 19) {
-            EXPECT_LT(rays.nearestHit, SceneLights[p].radius) << "light " << p;
+        if (p < LightCount) {
+            EXPECT_LT(rays.nearestHit, LightTable[p].radius) << "light " << p;
         }
     }
 }
