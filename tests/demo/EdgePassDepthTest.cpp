@@ -11,6 +11,7 @@
 #include "gui/CheckBox.h"
 #include "math/CameraMatrices.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <vector>
