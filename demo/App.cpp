@@ -19,16 +19,6 @@ namespace {
 
 constexpr unsigned F5Key = 116;
 
-const Light LightTable[LightCount] = {
-    {vec3(576, 96, 0), 640},      {vec3(0, 96, 576), 640},      {vec3(-576, 96, 0), 640},
-    {vec3(0, 96, -576), 640},     {vec3(1792, 96, 320), 550},   {vec3(1792, 96, -320), 550},
-    {vec3(-192, 96, 1792), 550},  {vec3(-832, 96, 1792), 550},  {vec3(1280, 32, 192), 450},
-    {vec3(1280, 32, -192), 450},  {vec3(-320, 32, 1280), 450},  {vec3(-704, 32, 1280), 450},
-    {vec3(960, 32, 640), 450},    {vec3(960, 32, -640), 450},   {vec3(640, 32, -960), 450},
-    {vec3(-640, 32, -960), 450},  {vec3(-960, 32, 640), 450},   {vec3(-960, 32, -640), 450},
-    {vec3(640, 32, 960), 450},
-};
-
 void showFileError(const char *file, const char *problem) {
     const std::string message = std::string("Couldn't load \"") + file + "\": " + problem;
     showError(message.c_str());

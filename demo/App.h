@@ -4,6 +4,7 @@
 
 #include "demo/DemoRun.h"
 #include "demo/DemoFiles.h"
+#include "demo/LightTable.h"
 #include "demo/Soak.h"
 #include "demo/StartUpTimes.h"
 #include "framework/D3D10App.h"
@@ -15,12 +16,6 @@
 class CheckBox;
 class Model;
 class PassTimer;
-
-struct Light {
-    vec3 position;
-    float radius;
-};
-constexpr int LightCount = 19;
 
 // A light's depth range on the screen with the demo's reversed depth (far ≤ near), or skipped when
 // its whole sphere lies nearer than the near plane. viewDepth is the centre's view-space depth.

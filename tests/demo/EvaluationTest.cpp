@@ -1,5 +1,6 @@
 // The evaluation of the edge pass on the device, at a small size on two poses: the CSV file's columns
-// and rows, the pictures, and the pass doing what it is for, raising the PSNR of the edge pixels.
+// and rows, the pictures, and the pass doing what it is for, raising the PSNR of the edge pixels; and
+// its edge figures against a recount from the frames it saved.
 #include "tests/demo/CsvCells.h"
 #include "tests/demo/LoadedDemo.h"
 #include "tests/framework/TemporaryStore.h"
@@ -10,7 +11,9 @@
 #include "demo/EvaluationPictures.h"
 #include "gui/CheckBox.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -24,6 +27,23 @@ CameraPose pose(const char *name, vec3 position, float pitch, float yaw) {
     made.pitch = pitch;
     made.yaw = yaw;
     return made;
+}
+
+// The rows of the evaluation's CSV file, each cell by its column's name.
+std::vector<std::map<std::string, std::string>> readCsvRows(const std::string &path) {
+    std::stringstream csv(TemporaryFolder::read(path));
+    std::string line;
+    std::vector<std::map<std::string, std::string>> rows;
+    if (!std::getline(csv, line)) return rows;
+    const std::vector<std::string> header = csvCells(line);
+    while (std::getline(csv, line)) {
+        const std::vector<std::string> cells = csvCells(line);
+        EXPECT_EQ(cells.size(), header.size()) << line;
+        std::map<std::string, std::string> row;
+        for (size_t i = 0; i < cells.size() && i < header.size(); i++) row[header[i]] = cells[i];
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 using EvaluationTest = TemporaryStoreTest;
@@ -48,18 +68,7 @@ TEST_F(EvaluationTest, TwoPosesGiveOneCsvRowEachAndTheEdgePassRaisesEdgePsnr) {
     EXPECT_EQ(demo.height, 120);
     EXPECT_FALSE(demo.edgeCheckBox->checked) << "the check box is left as it was";
 
-    std::stringstream csv(TemporaryFolder::read(settings.outFolder + "/evaluation.csv"));
-    std::string line;
-    ASSERT_TRUE(std::getline(csv, line));
-    const std::vector<std::string> header = csvCells(line);
-    std::vector<std::map<std::string, std::string>> rows;
-    while (std::getline(csv, line)) {
-        const std::vector<std::string> cells = csvCells(line);
-        ASSERT_EQ(cells.size(), header.size()) << line;
-        std::map<std::string, std::string> row;
-        for (size_t i = 0; i < cells.size(); i++) row[header[i]] = cells[i];
-        rows.push_back(row);
-    }
+    std::vector<std::map<std::string, std::string>> rows = readCsvRows(settings.outFolder + "/evaluation.csv");
     ASSERT_EQ(rows.size(), 2u);
     for (const char *column : {"pose", "edge_pixels", "edge_psnr_off", "edge_psnr_on", "edge_psnr_peer", "psnr_off",
                                "psnr_on", "psnr_peer", "edge_mae_off", "edge_mae_on", "edge_count", "edge_pass_pixels",
@@ -91,6 +100,74 @@ TEST_F(EvaluationTest, TwoPosesGiveOneCsvRowEachAndTheEdgePassRaisesEdgePsnr) {
     EXPECT_GT(crop.width, 4 * CropWidth * CropScale);
     EXPECT_GT(crop.height, CropHeight * CropScale);
     EXPECT_NE(TemporaryFolder::read(settings.outFolder + "/summary.txt").find("overall"), std::string::npos);
+}
+
+// At the crop's own size the crop picture holds the whole of every frame, 4x enlarged: off | on |
+// peer | reference side by side along its bottom. From them the edge pixels are counted again (some
+// channel of the frame without the pass more than 2/255 from the reference) with the PSNR of each
+// frame over them, and the pixels the pass changed, to the CSV file's figures.
+TEST_F(EvaluationTest, TheEdgeFiguresMatchARecountFromTheSavedFrames) {
+    MessageCapture messages;
+    LoadedDemo loaded;
+    ASSERT_TRUE(loaded.open(CropWidth, CropHeight)) << loaded.failedStep;
+    Array<CameraPose> poses;
+    poses.add(pose("start", vec3(1992, 30, -432), 0.078f, 0.62f));
+    TemporaryFolder folder;
+    EvaluationSettings settings;
+    settings.timedFrames = 1;
+    settings.outFolder = folder.path("out");
+    ASSERT_TRUE(runEvaluation(*loaded.demo, poses, settings));
+    EXPECT_EQ(messages.shown(), std::vector<std::string>{});
+    std::vector<std::map<std::string, std::string>> rows = readCsvRows(settings.outFolder + "/evaluation.csv");
+    ASSERT_EQ(rows.size(), 1u);
+
+    RgbPicture crop;
+    ASSERT_TRUE(readPng(settings.outFolder + "/crop-start.png", crop));
+    const int panelWidth = CropWidth * CropScale, panelHeight = CropHeight * CropScale;
+    const int gap = (crop.width - 4 * panelWidth) / 5, top = crop.height - gap - panelHeight;
+    ASSERT_GT(gap, 0);
+    ASSERT_GE(top, 0);
+    // Channel c of pixel (x, y) of panel i; a block that the enlargement didn't fill with one colour
+    // means the panels are not where they were looked for.
+    int mixedBlocks = 0;
+    auto channel = [&](int panel, int x, int y, int c) {
+        const int left = gap + panel * (panelWidth + gap) + x * CropScale, upper = top + y * CropScale;
+        auto at = [&](int px, int py) { return int(crop.rgb[(size_t(py) * size_t(crop.width) + size_t(px)) * 3 + size_t(c)]); };
+        mixedBlocks += at(left, upper) != at(left + CropScale - 1, upper + CropScale - 1);
+        return at(left, upper);
+    };
+    const int Reference = EvaluatedFrameCount;  // the panel after the three frames'
+    long edgePixels = 0, changedPixels = 0;
+    double squared[EvaluatedFrameCount] = {};
+    for (int y = 0; y < CropHeight; y++) {
+        for (int x = 0; x < CropWidth; x++) {
+            int reference[3], largest = 0;
+            bool changed = false;
+            for (int c = 0; c < 3; c++) {
+                reference[c] = channel(Reference, x, y, c);
+                largest = std::max(largest, std::abs(channel(FrameOff, x, y, c) - reference[c]));
+                changed = changed || channel(FrameOff, x, y, c) != channel(FrameOn, x, y, c);
+            }
+            changedPixels += changed;
+            if (largest <= 2) continue;
+            edgePixels++;
+            for (int frame = 0; frame < EvaluatedFrameCount; frame++)
+                for (int c = 0; c < 3; c++) {
+                    const double difference = channel(frame, x, y, c) - reference[c];
+                    squared[frame] += difference * difference;
+                }
+        }
+    }
+    ASSERT_EQ(mixedBlocks, 0);
+    ASSERT_GT(edgePixels, 0);
+    std::map<std::string, std::string> &row = rows[0];
+    EXPECT_EQ(std::stol(row["edge_pixels"]), edgePixels);
+    EXPECT_EQ(std::stol(row["edge_pass_pixels"]), changedPixels);
+    const char *columns[EvaluatedFrameCount] = {"edge_psnr_off", "edge_psnr_on", "edge_psnr_peer"};
+    for (int frame = 0; frame < EvaluatedFrameCount; frame++) {
+        const double psnr = 10 * std::log10(255.0 * 255.0 / (squared[frame] / double(3 * edgePixels)));
+        EXPECT_NEAR(std::stod(row[columns[frame]]), psnr, 0.0001) << columns[frame];
+    }
 }
 
 }  // namespace

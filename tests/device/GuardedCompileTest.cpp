@@ -1,13 +1,28 @@
 // The guard around the HLSL front end: what the child hands back arrives whole, and a child that
-// crashes, fails to hand back a result or hangs makes a failure that names the file.
+// crashes, fails to hand back a result, ends badly after handing one back or hangs makes a failure
+// that names the file.
 #include "device/GuardedCompile.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+// A whole compiled result is handed back by a copy of the child forked for it, which returns to the
+// guard's own writing and exits 0; the child waits for the copy to finish and then ends with `end`.
+// So the result arrives whole and the child still ends badly, as a front end would that corrupts
+// its memory after its work is done.
+void handBackThenEnd(FrontEndOutput &found, void (*end)()) {
+    found.spirv = {0x07230203, 0x00010000, 0, 1, 0};
+    found.compiled = true;
+    const pid_t writer = fork();
+    if (writer == 0) return;
+    if (writer > 0) waitpid(writer, nullptr, 0);
+    end();
+}
 
 TEST(GuardedCompileTest, TheChildsFindingsArriveWhole) {
     FrontEndOutput output;
@@ -44,6 +59,10 @@ TEST(GuardedCompileTest, AChildThatDiesIsAFailureNamingTheFile) {
         {"crash", [](FrontEndOutput &) { raise(SIGSEGV); }, "crashed"},
         {"abort", [](FrontEndOutput &) { abort(); }, "crashed"},
         {"exit status", [](FrontEndOutput &) { _exit(3); }, "status 3"},
+        {"exit status after a whole result", [](FrontEndOutput &found) { handBackThenEnd(found, [] { _exit(3); }); },
+         "status 3"},
+        {"killed after a whole result", [](FrontEndOutput &found) { handBackThenEnd(found, [] { raise(SIGKILL); }); },
+         "crashed"},
     };
     for (const Case &c : cases) {
         FrontEndOutput output;

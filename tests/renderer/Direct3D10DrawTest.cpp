@@ -198,6 +198,60 @@ TEST_F(RendererDrawTest, StencilReferenceReachesTheDevice) {
     }
 }
 
+// Three pixels, each meeting one outcome of the stencil and depth tests: the first fails the stencil
+// test, the second passes it and fails the depth test, the third passes both. Each face of the test
+// quad carries its own three operations, so every operation lands on a pixel of its own; a stencil
+// test for each value then shows which pixel holds it.
+TEST_F(RendererDrawTest, EachStencilOutcomeRunsItsOwnOperationOnEachFace) {
+    int target = addTexture(3, 1, {}, true);
+    int depth = renderer->addDepthTarget(3, 1, 1, PixelFormat::D24, 1, -1, 0);
+    ASSERT_GE(depth, 0);
+    const float third = 1.0f / 3;
+    const float firstPixel[8] = {-1, -1, -1, 1, -third, -1, -third, 1};
+    const float secondPixel[8] = {-third, -1, -third, 1, third, -1, third, 1};
+    const float backFacing[8] = {1, -1, 1, 1, -1, -1, -1, 1};  // the quad mirrored: wound the other way
+    const int firstBuffer = renderer->addVertexBuffer(sizeof(firstPixel), BufferStatic, firstPixel);
+    const int secondBuffer = renderer->addVertexBuffer(sizeof(secondPixel), BufferStatic, secondPixel);
+    const int backBuffer = renderer->addVertexBuffer(sizeof(backFacing), BufferStatic, backFacing);
+    // Writes the quad's depth (0.5) and the reference as the stencil wherever it is drawn.
+    const int stamp = renderer->addDepthState(true, true, ComparisonAlways, true, 0xFF, 0xFF, ComparisonAlways,
+                                              ComparisonAlways, StencilReplace, StencilReplace, StencilReplace,
+                                              StencilReplace, StencilReplace, StencilReplace);
+    // Front face: fail zero, depth-fail increment, pass decrement; back face: invert, zero, increment.
+    const int tested = renderer->addDepthState(true, false, ComparisonLess, true, 0xFF, 0xFF, ComparisonEqual,
+                                               ComparisonEqual, StencilZero, StencilInvert, StencilIncrSat,
+                                               StencilZero, StencilDecrSat, StencilIncrSat);
+    const int stencilEqual = renderer->addDepthState(false, false, ComparisonAlways, true, 0xFF, 0xFF, ComparisonEqual,
+                                                     ComparisonEqual, StencilKeep, StencilKeep, StencilKeep,
+                                                     StencilKeep, StencilKeep, StencilKeep);
+    auto draw = [&](int buffer, int state, uint32_t reference) {
+        selectSolidQuad();
+        renderer->setVertexBuffer(0, buffer);
+        renderer->setDepthState(state, reference);
+        renderer->apply();
+        renderer->drawArrays(PrimTriangleStrip, 0, 4);
+    };
+    struct Case {
+        const char *face;
+        int buffer;
+        uint32_t stencil[3];  // after the test quad: stencil failed, depth failed, both passed
+    } cases[] = {{"front", quadBuffer, {0, 6, 4}}, {"back", backBuffer, {246, 0, 6}}};
+    renderer->bindRenderTargets(&target, 1, depth, -1, nullptr);
+    for (const Case &c : cases) {
+        renderer->clear(true, true, true, black, 1, 5);
+        draw(firstBuffer, stamp, 9);
+        draw(secondBuffer, stamp, 5);
+        draw(c.buffer, tested, 5);
+        for (int pixel = 0; pixel < 3; pixel++) {
+            renderer->clear(true, false, false, black, 1, 0);
+            draw(quadBuffer, stencilEqual, c.stencil[pixel]);
+            std::string expected = "...\n";
+            expected[size_t(pixel)] = '#';
+            EXPECT_EQ(redMap(target), expected) << c.face << " face, stencil " << c.stencil[pixel];
+        }
+    }
+}
+
 TEST_F(RendererDrawTest, SampleMaskReachesTheDevice) {
     int multisampled = renderer->addRenderTarget(1, 1, 1, 1, 1, PixelFormat::RGBA8, 4, -1, 0);
     ASSERT_GE(multisampled, 0);

@@ -22,7 +22,7 @@ std::vector<vec3> sphereDirections(int count) {
 
 std::vector<vec3> placesOfTheLevel() {
     std::vector<vec3> places;
-    for (const SceneLight &light : SceneLights) places.push_back(light.position);
+    for (const Light &light : LightTable) places.push_back(light.position);
     places.push_back(SceneCameraStart);
     return places;
 }
@@ -110,6 +110,36 @@ TEST(SceneGenerator, ReadsAsFiveTexturedBatchesOfSolidTriangles) {
     EXPECT_EQ(nonFinite, 0);
 }
 
+// The demo samples the OBJ file's texture coordinates as they stand (its reader does not turn OBJ's
+// upward v into Direct3D's downward t), and a texture's first row is its top. So a wall's texture
+// stands upright only when t grows going down the wall: one repeat per 128 units, t + y / 128 the
+// same at every corner of a wall triangle, its top corner with the smallest t.
+TEST(SceneGenerator, WallTexturesStandUpright) {
+    SceneTestLevel level;
+    ASSERT_TRUE(level.loaded);
+    const VertexStream &uv = level.model.getStream(1);
+    int walls = 0, upsideDown = 0;
+    for (size_t t = 0; t < level.triangles.size(); t++) {
+        const SceneTriangleCorners &c = level.triangles[t];
+        const vec3 normal = normalize(cross(c.v[1] - c.v[0], c.v[2] - c.v[0]));
+        if (std::fabs(normal.y) > 0.001f) continue;
+        walls++;
+        float lowest = 1e30f, highest = -1e30f;
+        for (int corner = 0; corner < 3; corner++) {
+            const float texT = uv.values[2 * uv.indices[3 * t + unsigned(corner)] + 1];
+            const float offset = texT + c.v[corner].y / 128;
+            lowest = std::min(lowest, offset);
+            highest = std::max(highest, offset);
+        }
+        // The file keeps texture coordinates to a ten-thousandth.
+        if (highest - lowest > 0.0002f && ++upsideDown <= 5)
+            ADD_FAILURE() << "wall triangle " << t << " at " << c.v[0].x << ", " << c.v[0].y << ", " << c.v[0].z
+                          << ": t + y / 128 runs from " << lowest << " to " << highest;
+    }
+    EXPECT_GT(walls, 1000);
+    EXPECT_EQ(upsideDown, 0);
+}
+
 TEST(SceneGenerator, LightsAndCameraStartHaveRoomAroundThem) {
     SceneTestLevel level;
     ASSERT_TRUE(level.loaded);
@@ -133,8 +163,8 @@ TEST(SceneGenerator, EveryRayFromInsideEndsOnAFrontFace) {
         const RayCount rays = castRays(level.tree, places[p], directions);
         EXPECT_EQ(rays.escaped, 0) << "place " << p;
         EXPECT_EQ(rays.backFaces, 0) << "place " << p;
-        if (p < 19) {
-            EXPECT_LT(rays.nearestHit, SceneLights[p].radius) << "light " << p;
+        if (p < LightCount) {
+            EXPECT_LT(rays.nearestHit, LightTable[p].radius) << "light " << p;
         }
     }
 }

@@ -3,6 +3,7 @@
 // light table and the camera start); and the exact distance of a point to a triangle.
 #pragma once
 
+#include "demo/LightTable.h"
 #include "math/BspTree.h"
 #include "models/Model.h"
 #include "models/ObjReader.h"
@@ -13,18 +14,6 @@
 #include <string>
 #include <vector>
 
-struct SceneLight {
-    vec3 position;
-    float radius;
-};
-
-// World coordinates, after the demo's mirroring.
-const SceneLight SceneLights[19] = {
-    {{576, 96, 0}, 640},    {{0, 96, 576}, 640},     {{-576, 96, 0}, 640},    {{0, 96, -576}, 640},
-    {{1792, 96, 320}, 550}, {{1792, 96, -320}, 550}, {{-192, 96, 1792}, 550}, {{-832, 96, 1792}, 550},
-    {{1280, 32, 192}, 450}, {{1280, 32, -192}, 450}, {{-320, 32, 1280}, 450}, {{-704, 32, 1280}, 450},
-    {{960, 32, 640}, 450},  {{960, 32, -640}, 450},  {{640, 32, -960}, 450},  {{-640, 32, -960}, 450},
-    {{-960, 32, 640}, 450}, {{-960, 32, -640}, 450}, {{640, 32, 960}, 450}};
 const vec3 SceneCameraStart(1992, 30, -432);
 
 inline std::string sceneFile(const TemporaryFolder &folder) { return folder.root() + "/Models/Corridor2/MapFixed.obj"; }
