@@ -2,6 +2,7 @@
 
 #include "demo/EdgeExtraction.h"
 #include "demo/LightSphere.h"
+#include "device/DeviceResources.h"
 #include "gui/CheckBox.h"
 #include "gui/Dialog.h"
 #include "math/CameraCollision.h"
@@ -13,6 +14,7 @@
 #include "renderer/Renderer.h"
 #include "renderer/ShaderFile.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -196,10 +198,23 @@ void App::onClose() {
     D3D10App::onClose();
 }
 
+// The G-buffer follows the frame's targets: it keeps its size when the new one was refused and while
+// they are missing. It stops at the first target that can't be resized (the renderer says so), which
+// keeps frames from being drawn until a later resize makes all three.
 void App::onSize(int newWidth, int newHeight) {
     D3D10App::onSize(newWidth, newHeight);
-    if (!renderer) return;
-    renderer->resizeRenderTarget(baseRT, newWidth, newHeight, 1, 1, 1);
-    renderer->resizeRenderTarget(normalRT, newWidth, newHeight, 1, 1, 1);
-    renderer->resizeRenderTarget(depthRT, newWidth, newHeight, 1, 1, 1);
+    if (!D3D10App::canDrawFrame()) return;
+    for (int target : {baseRT, normalRT, depthRT})
+        if (!hasFrameSize(target) && !renderer->resizeRenderTarget(target, width, height, 1, 1, 1)) return;
+}
+
+bool App::canDrawFrame() const {
+    return D3D10App::canDrawFrame() && hasFrameSize(baseRT) && hasFrameSize(normalRT) && hasFrameSize(depthRT);
+}
+
+bool App::hasFrameSize(int target) const {
+    const Resource *resource = renderer->getTextureResource(target);
+    if (!resource || resource->getType() != ResourceTexture2D) return false;
+    const Texture2DDesc &desc = static_cast<const Texture2D *>(resource)->getDesc();
+    return desc.width == uint32_t(width) && desc.height == uint32_t(height);
 }

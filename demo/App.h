@@ -41,6 +41,8 @@ public:
     void moveCamera(const vec3 &direction) override;
     bool onKey(unsigned key, bool pressed) override;
     void onSize(int width, int height) override;
+    // Also the G-buffer must have the frame's size.
+    bool canDrawFrame() const override;
     void onClose() override;
     void drawFrame() override;
     // The frame's passes alone, without the command line's plan: what drawFrame draws.
@@ -77,6 +79,8 @@ public:
     Soak soak;
 
 private:
+    // Whether a G-buffer target has the frame's size.
+    bool hasFrameSize(int target) const;
     // Follows the command line's plan after each frame: the fly-through's camera, the screenshot of
     // the last frame and the end of the run.
     void followRun();

@@ -131,7 +131,8 @@ bool validShape(TextureShape &shape, bool hasInitialData) {
     shape.format = storageFormatOf(shape.format, isDepthBound(shape.bindFlags));
     const GlFormat *format = glFormatOf(shape.format);
     if (!format || !format->internalFormat || shape.width == 0 || shape.height == 0 || shape.depth == 0 || shape.arraySize == 0) return false;
-    if (shape.width > 16384 || shape.height > 16384 || shape.depth > 2048 || shape.arraySize > 2048) return false;
+    if (shape.width > Device::MaxTextureSize || shape.height > Device::MaxTextureSize || shape.depth > 2048 || shape.arraySize > 2048)
+        return false;
     uint32_t full = fullMipCount(shape.width, shape.height, shape.depth);
     if (shape.mipLevels == 0) shape.mipLevels = full;
     if (shape.mipLevels > full) return false;
@@ -434,6 +435,7 @@ Result Device::createRenderTargetView(Resource *resource, const RenderTargetView
     callCounters.note(DeviceCall::CreateRenderTargetView);
     if (!view) return Result::InvalidArgument;
     *view = nullptr;
+    if (isStartStepRefused(StartStep::CreateRenderTargetView)) return Result::OutOfMemory;
     if (!resource || resource->getType() == ResourceBuffer) return Result::InvalidArgument;
     Texture &texture = static_cast<Texture &>(*resource);
     const TextureShape &shape = texture.shape();

@@ -48,6 +48,12 @@ public:
 
     // Quality levels of `samples`-fold multisampling in `format`: 1 where supported, else 0.
     Result checkMultisampleQualityLevels(DxgiFormat format, uint32_t samples, uint32_t *levels);
+    // The largest width and height of a texture, and so of the frame (what OpenGL 4.5 guarantees).
+    static constexpr uint32_t MaxTextureSize = 16384;
+    // Whether a 2D texture, and so a back buffer, of that size can be made: 1 to MaxTextureSize a side.
+    static bool supportsTextureSize(int width, int height) {
+        return width >= 1 && height >= 1 && uint32_t(width) <= MaxTextureSize && uint32_t(height) <= MaxTextureSize;
+    }
 
     DeviceContext *getImmediateContext() { return context.get(); }
     DeviceCounters &counters() { return callCounters; }

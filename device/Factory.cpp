@@ -34,7 +34,7 @@ Result Factory::createSwapChain(Device *device, const SwapChainDesc &desc, SwapC
         (desc.sampleDesc.count != 1 && desc.sampleDesc.count != 4))
         return Result::InvalidArgument;
     SwapChain *made = new SwapChain(device, desc);
-    if (made->createBackBuffer() != Result::Ok) {
+    if (made->createBackBuffer(desc) != Result::Ok) {
         made->release();
         return Result::Failed;
     }

@@ -2,6 +2,7 @@
 
 #include "device/Device.h"
 #include "device/DeviceContext.h"
+#include "device/StartRefusal.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -19,25 +20,34 @@ SwapChain::~SwapChain() {
     device->release();
 }
 
-Result SwapChain::createBackBuffer() {
-    SDL_Window *window = sdlWindowOf(desc.outputWindow);
+// The new buffers are made before the old ones go, so a size the device can't make leaves the
+// swap chain as it was.
+Result SwapChain::createBackBuffer(SwapChainDesc wanted) {
+    SDL_Window *window = sdlWindowOf(wanted.outputWindow);
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
-    if (desc.bufferDesc.width == 0) desc.bufferDesc.width = uint32_t(width > 0 ? width : 1);
-    if (desc.bufferDesc.height == 0) desc.bufferDesc.height = uint32_t(height > 0 ? height : 1);
+    if (wanted.bufferDesc.width == 0) wanted.bufferDesc.width = uint32_t(width > 0 ? width : 1);
+    if (wanted.bufferDesc.height == 0) wanted.bufferDesc.height = uint32_t(height > 0 ? height : 1);
     Texture2DDesc texture;
-    texture.width = desc.bufferDesc.width;
-    texture.height = desc.bufferDesc.height;
-    texture.format = desc.bufferDesc.format;
-    texture.sampleDesc = desc.sampleDesc;
-    texture.bindFlags = BindRenderTarget | ((desc.bufferUsage & DxgiUsageShaderInput) ? uint32_t(BindShaderResource) : 0u);
+    texture.width = wanted.bufferDesc.width;
+    texture.height = wanted.bufferDesc.height;
+    texture.format = wanted.bufferDesc.format;
+    texture.sampleDesc = wanted.sampleDesc;
+    texture.bindFlags = BindRenderTarget | ((wanted.bufferUsage & DxgiUsageShaderInput) ? uint32_t(BindShaderResource) : 0u);
+    Texture2D *made = nullptr, *madeResolve = nullptr;
+    if (device->createTexture2D(texture, nullptr, &made) != Result::Ok) return Result::Failed;
+    if (wanted.sampleDesc.count > 1) {
+        texture.sampleDesc = SampleDesc{};
+        if (device->createTexture2D(texture, nullptr, &madeResolve) != Result::Ok) {
+            releaseObject(made);
+            return Result::Failed;
+        }
+    }
     releaseObject(backBuffer);
     releaseObject(resolveBuffer);
-    if (device->createTexture2D(texture, nullptr, &backBuffer) != Result::Ok) return Result::Failed;
-    if (desc.sampleDesc.count > 1) {
-        texture.sampleDesc = SampleDesc{};
-        if (device->createTexture2D(texture, nullptr, &resolveBuffer) != Result::Ok) return Result::Failed;
-    }
+    backBuffer = made;
+    resolveBuffer = madeResolve;
+    desc = wanted;
     return Result::Ok;
 }
 
@@ -83,10 +93,12 @@ Result SwapChain::present(uint32_t syncInterval, uint32_t) {
 }
 
 Result SwapChain::resizeBuffers(uint32_t, uint32_t width, uint32_t height, DxgiFormat format, uint32_t) {
-    desc.bufferDesc.width = width;
-    desc.bufferDesc.height = height;
-    if (format != FormatUnknown) desc.bufferDesc.format = format;
-    return createBackBuffer();
+    if (isStartStepRefused(StartStep::ResizeBuffers)) return Result::OutOfMemory;
+    SwapChainDesc resized = desc;
+    resized.bufferDesc.width = width;
+    resized.bufferDesc.height = height;
+    if (format != FormatUnknown) resized.bufferDesc.format = format;
+    return createBackBuffer(resized);
 }
 
 Result SwapChain::setFullscreenState(bool on, Output *) {

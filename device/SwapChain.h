@@ -17,7 +17,8 @@ public:
     // Sync interval 0 shows at once, 1 waits for the vertical blank.
     Result present(uint32_t syncInterval, uint32_t flags);
     // Makes a new back buffer of the given size (0: the window's client size) and format (0: keep);
-    // references to the old one stay valid but no longer reach the window.
+    // references to the old one stay valid but no longer reach the window. On failure the old one
+    // and the old description stay.
     Result resizeBuffers(uint32_t bufferCount, uint32_t width, uint32_t height, DxgiFormat format, uint32_t flags);
     Result setFullscreenState(bool fullscreen, Output *target);
     Result getFullscreenState(bool *fullscreen, Output **target);
@@ -28,7 +29,7 @@ public:
 private:
     friend class Factory;
     SwapChain(Device *device, const SwapChainDesc &desc);
-    Result createBackBuffer();
+    Result createBackBuffer(SwapChainDesc wanted);
 
     Device *device;
     SwapChainDesc desc;

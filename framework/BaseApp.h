@@ -74,6 +74,9 @@ public:
     virtual bool onJoystickAxis(int axis, float value);
     virtual bool onJoystickButton(int button, bool pressed);
     virtual void onSize(int width, int height);
+    // False while the frame has nothing to be drawn into (after a resize whose targets couldn't be
+    // made): the main loop then makes no frames, as while the window is minimised.
+    virtual bool canDrawFrame() const { return true; }
     virtual void onClose();
     virtual bool readBackBuffer(Image &image) = 0;
 

@@ -54,7 +54,7 @@ bool D3D10App::openDevice(DxgiFormat backFormat, DxgiFormat depthFormat, int sam
     backBufferFormat = backFormat;
     depthBufferFormat = depthFormat;
     sampleCount = samples;
-    bool sampleBackBuffer = (flags & SampleBackBuffer) != 0;
+    sampleBackBuffer = (flags & SampleBackBuffer) != 0;
 
     DisplayObjects display;
     if (createFactory(&display.factory) != Result::Ok) return fail("Couldn't create DXGIFactory");
@@ -139,12 +139,17 @@ bool D3D10App::createStandardStates() {
     return true;
 }
 
-bool D3D10App::createFrameTargets(bool sampleBackBuffer) {
-    if (swapChain->getBuffer(0, &backBuffer) != Result::Ok) return false;
-    if (device->createRenderTargetView(backBuffer, nullptr, &backBufferView) != Result::Ok) return false;
-    if (sampleBackBuffer) {
+bool D3D10App::createFrameTargets(bool registerBackBuffer) {
+    auto failed = [this](const char *text) {
+        releaseFrameTargets();
+        return fail(text);
+    };
+    if (swapChain->getBuffer(0, &backBuffer) != Result::Ok) return failed("Couldn't get back buffer");
+    if (device->createRenderTargetView(backBuffer, nullptr, &backBufferView) != Result::Ok)
+        return failed("CreateRenderTargetView failed");
+    if (registerBackBuffer) {
         backBufferTexture = direct3DRenderer()->registerTexture(backBuffer);
-        if (backBufferTexture < 0) return false;
+        if (backBufferTexture < 0) return failed("Couldn't register back buffer");
         backBuffer->addRef();  // the renderer's record releases one reference
     }
     if (depthBufferFormat != FormatUnknown) {
@@ -155,11 +160,12 @@ bool D3D10App::createFrameTargets(bool sampleBackBuffer) {
         desc.sampleDesc.count = uint32_t(sampleCount);
         desc.bindFlags = BindDepthStencil;
         if (device->createTexture2D(desc, nullptr, &depthBuffer) != Result::Ok)
-            return fail("Couldn't create main depth buffer");
+            return failed("Couldn't create main depth buffer");
         DepthStencilViewDesc viewDesc;
         viewDesc.format = depthBufferFormat;
         viewDesc.viewDimension = sampleCount > 1 ? DsvTexture2DMS : DsvTexture2D;
-        if (device->createDepthStencilView(depthBuffer, &viewDesc, &depthBufferView) != Result::Ok) return false;
+        if (device->createDepthStencilView(depthBuffer, &viewDesc, &depthBufferView) != Result::Ok)
+            return failed("CreateDepthStencilView failed");
     }
     DeviceContext *context = device->getImmediateContext();
     context->omSetRenderTargets(1, &backBufferView, depthBufferView);
@@ -173,10 +179,11 @@ bool D3D10App::createFrameTargets(bool sampleBackBuffer) {
 
 void D3D10App::releaseFrameTargets() {
     device->getImmediateContext()->omSetRenderTargets(0, nullptr, nullptr);
-    if (backBufferTexture != -1 && renderer) {
-        renderer->removeTexture(backBufferTexture);
-        backBufferTexture = -1;
+    if (renderer) {
+        direct3DRenderer()->setScreenTargets(nullptr, nullptr);
+        if (backBufferTexture != -1) renderer->removeTexture(backBufferTexture);
     }
+    backBufferTexture = -1;
     releaseObject(backBufferView);
     releaseObject(backBuffer);
     releaseObject(depthBufferView);
@@ -201,15 +208,28 @@ void D3D10App::beginFrame() { renderer->setScreenSize(width, height); }
 void D3D10App::endFrame() { swapChain->present(vSync ? 1 : 0, 0); }
 
 void D3D10App::onSize(int newWidth, int newHeight) {
+    const bool deviceOpen = device && swapChain && renderer;
+    if (deviceOpen && !Device::supportsTextureSize(newWidth, newHeight)) {
+        // Refused before anything is released: frames go on at the targets' size, which the window
+        // shows scaled, and that size, not the window's, is the one kept in the settings.
+        char text[160];
+        std::snprintf(text, sizeof(text), "Couldn't resize the frame to %dx%d: the device makes 1 to %u pixels a side",
+                      newWidth, newHeight, Device::MaxTextureSize);
+        showError(text);
+        return;
+    }
     BaseApp::onSize(newWidth, newHeight);
-    if (!device || !swapChain || !renderer) return;
-    bool sampleBackBuffer = backBufferTexture != -1;
+    if (!deviceOpen) return;
     releaseFrameTargets();
-    swapChain->resizeBuffers(1, uint32_t(width), uint32_t(height), backBufferFormat, 0);
+    if (swapChain->resizeBuffers(1, uint32_t(width), uint32_t(height), backBufferFormat, 0) != Result::Ok) {
+        showError("Couldn't resize swapchain");
+        return;
+    }
     createFrameTargets(sampleBackBuffer);
 }
 
 bool D3D10App::readBackBuffer(Image &image) {
+    if (!backBuffer) return false;
     Texture2DDesc desc;
     desc.width = uint32_t(width);
     desc.height = uint32_t(height);

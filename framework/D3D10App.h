@@ -28,11 +28,18 @@ public:
     void closeDevice() override;
     void beginFrame() override;
     void endFrame() override;
+    // A size the device can't make is refused, shown in a message, before anything is released: the
+    // frame goes on at the size it has. When the targets can't be made again after their release the
+    // failure is shown and no frame is drawn until a later resize makes them.
     void onSize(int width, int height) override;
-    // The back buffer as an RGB8 image (RGB10A2 for a 10-bit one), rows top to bottom.
+    bool canDrawFrame() const override { return backBufferView != nullptr; }
+    // The back buffer as an RGB8 image (RGB10A2 for a 10-bit one), rows top to bottom; false while
+    // there is none.
     bool readBackBuffer(Image &image) override;
 
-    bool createFrameTargets(bool sampleBackBuffer);
+    // All of them or none: every failure is shown and what was made is released again.
+    bool createFrameTargets(bool registerBackBuffer);
+    // Also takes them from the renderer, which then has no screen targets.
     void releaseFrameTargets();
 
     Device *device = nullptr;
@@ -45,6 +52,7 @@ public:
     DxgiFormat backBufferFormat = FormatUnknown;
     DxgiFormat depthBufferFormat = FormatUnknown;  // none: no main depth buffer
     int sampleCount = 1;
+    bool sampleBackBuffer = false;  // openDevice's flag, for the targets each resize makes
 
 private:
     Direct3D10Renderer *direct3DRenderer() const;

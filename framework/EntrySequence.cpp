@@ -74,7 +74,7 @@ bool runLoopIteration(int &exitCode) {
         dispatchMessage(message);
     }
     if (quit) return false;
-    if (!app->input.active) {
+    if (!app->input.active || !app->canDrawFrame()) {
         sleepMilliseconds(100);
         return true;
     }

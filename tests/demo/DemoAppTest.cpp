@@ -4,7 +4,9 @@
 #include "tests/framework/RecordingApp.h"
 #include "tests/renderer/MessageCapture.h"
 
+#include "device/Device.h"
 #include "device/DeviceResources.h"
+#include "device/StartRefusal.h"
 #include "gui/CheckBox.h"
 #include "gui/Dialog.h"
 
@@ -33,14 +35,24 @@ protected:
     }
     void TearDown() override {
         loaded.close();
-        EXPECT_EQ(messages.shown(), std::vector<std::string>{});
+        EXPECT_EQ(messages.errors(), expectedErrors);
         AppTest::TearDown();
     }
     void drawFrame(Image &image) { ASSERT_TRUE(loaded.drawFrame(&image)); }
+    // The G-buffer targets' sizes as "WxH".
+    std::vector<std::string> gBufferSizes() const {
+        std::vector<std::string> sizes;
+        for (int target : {demo->baseRT, demo->normalRT, demo->depthRT}) {
+            const auto *texture = static_cast<const Texture2D *>(demo->renderer->getTextureResource(target));
+            sizes.push_back(std::to_string(texture->getDesc().width) + "x" + std::to_string(texture->getDesc().height));
+        }
+        return sizes;
+    }
 
     LoadedDemo loaded;
     App *demo = nullptr;
     MessageCapture messages;
+    std::vector<std::string> expectedErrors;  // the error boxes the test makes, in order
 };
 
 TEST_F(DemoAppTest, TheStartPoseIsLitAndTheEdgePassChangesOnlySomePixels) {
@@ -152,6 +164,47 @@ TEST_F(DemoAppTest, AResizeKeepsTheGBufferAndTheEdgeConstantsAtTheWindowSize) {
     drawFrame(frame);
     EXPECT_EQ(frame.getWidth(), 200);
     EXPECT_EQ(frame.getHeight(), 100);
+}
+
+// The G-buffer goes with the frame's targets: a size the device can't make leaves both as they were
+// and frames go on; while the targets can't be made again no frame is drawn, until a later resize
+// makes them and the G-buffer at their size.
+TEST_F(DemoAppTest, AFailedResizeLeavesTheGBufferWithTheFrameAndNoFrameIsDrawnWithoutTargets) {
+    open(160, 120);
+    int exitCode;
+    auto framesOf = [&](int iterations) {
+        const int before = demo->framesDrawn;
+        for (int i = 0; i < iterations; i++) EXPECT_TRUE(runLoopIteration(exitCode));
+        return demo->framesDrawn - before;
+    };
+    const std::vector<std::string> small(3, "160x120"), large(3, "200x100");
+    expectedErrors = {"Couldn't resize the frame to 16385x100: the device makes 1 to 16384 pixels a side"};
+    demo->onSize(int(Device::MaxTextureSize) + 1, 100);
+    EXPECT_EQ(messages.errors(), expectedErrors);
+    EXPECT_EQ(gBufferSizes(), small);
+    EXPECT_EQ(framesOf(2), 2);
+    Image frame;
+    drawFrame(frame);
+    EXPECT_EQ(frame.getWidth(), 160);
+
+    expectedErrors.push_back("Couldn't resize swapchain");
+    refuseStartStep(StartStep::ResizeBuffers);
+    demo->onSize(200, 100);
+    refuseStartStep(StartStep::None);
+    EXPECT_FALSE(demo->canDrawFrame());
+    EXPECT_EQ(gBufferSizes(), small) << "not resized without the frame's targets";
+    EXPECT_EQ(framesOf(3), 0);
+    EXPECT_EQ(messages.errors(), expectedErrors) << "once, not at every frame";
+
+    demo->onSize(200, 100);
+    EXPECT_EQ(gBufferSizes(), large);
+    EXPECT_EQ(framesOf(1), 1);
+    drawFrame(frame);
+    ASSERT_EQ(frame.getWidth(), 200);
+    ASSERT_EQ(frame.getHeight(), 100);
+    long brightness = 0;
+    for (size_t i = 0; i < frame.byteSize(); i++) brightness += frame.getPixels()[i];
+    EXPECT_GT(brightness, long(frame.byteSize()) * 10) << "lit";
 }
 
 TEST_F(DemoAppTest, TheCommandLinesSizeAndHeadlessModeAreNotStored) {

@@ -2,6 +2,7 @@
 #include "DeviceTestSupport.h"
 
 #include "device/Factory.h"
+#include "device/StartRefusal.h"
 #include "device/SwapChain.h"
 
 namespace {
@@ -232,7 +233,7 @@ TEST_F(DeviceResourceTest, TimestampsAroundADrawAreOrderedAndTheDisjointQueryGiv
     EXPECT_EQ(context->getData(after, &small, sizeof(small), 0), Result::InvalidArgument);
 }
 
-TEST_F(DeviceResourceTest, TheBackBufferKeepsRowZeroAtTheTopThroughPresent) {
+TEST_F(DeviceResourceTest, TheBackBufferKeepsRowZeroAtTheTopThroughPresentAndAFailedResizeKeepsIt) {
     WindowHandle window = createPlatformWindow("swap chain", 0, 0, 4, 4, false);
     ASSERT_NE(window, nullptr);
     Factory *factory = nullptr;
@@ -266,6 +267,23 @@ TEST_F(DeviceResourceTest, TheBackBufferKeepsRowZeroAtTheTopThroughPresent) {
     ASSERT_EQ(swapChain->getBuffer(0, &resized), Result::Ok);
     EXPECT_EQ(resized->getDesc().width, 8u);
     EXPECT_EQ(resized->getDesc().height, 2u);
+
+    // A size beyond the device's, or one refused for want of memory, leaves the buffer and the
+    // description as they were, still shown by present.
+    for (bool outOfMemory : {false, true}) {
+        refuseStartStep(outOfMemory ? StartStep::ResizeBuffers : StartStep::None);
+        EXPECT_NE(swapChain->resizeBuffers(1, outOfMemory ? 16 : Device::MaxTextureSize + 1, 2, FormatUnknown, 0),
+                  Result::Ok);
+        refuseStartStep(StartStep::None);
+        Texture2D *kept = nullptr;
+        ASSERT_EQ(swapChain->getBuffer(0, &kept), Result::Ok);
+        EXPECT_EQ(kept, resized);
+        kept->release();
+        SwapChainDesc now;
+        swapChain->getDesc(now);
+        EXPECT_EQ(now.bufferDesc.width, 8u);
+        EXPECT_EQ(swapChain->present(0, 0), Result::Ok);
+    }
     resized->release();
     backBuffer->release();
     swapChain->release();

@@ -10,6 +10,7 @@
 #include "framework/EntrySequence.h"
 #include "gui/DropDownList.h"
 #include "images/Image.h"
+#include "platform/PlatformWindow.h"
 #include "renderer/Direct3D10Renderer.h"
 #include "tests/gui/PngFile.h"
 #include "tests/renderer/MessageCapture.h"
@@ -99,6 +100,117 @@ TEST_F(D3D10AppTest, ResizingRecreatesTheFrameTargetsUnderANewHandle) {
     };
     run();
     EXPECT_NE(store().find("\"WindowedWidth\"=dword:00000140"), std::string::npos) << store();
+}
+
+// A device cycle opened by hand, whose main-loop iterations the test runs one by one.
+class OpenRectangleAppTest : public D3D10AppTest {
+protected:
+    void SetUp() override {
+        D3D10AppTest::SetUp();
+        registerAppWindowClass();
+        app = application = new RectangleApp(journal);
+        application->loadConfig();
+        application->buildOptionsDialog();
+        ASSERT_TRUE(application->openDevice());
+    }
+    void TearDown() override {
+        endOpenedApp(application);
+        D3D10AppTest::TearDown();
+    }
+    // The frames that many main-loop iterations drew.
+    int framesOf(int iterations) {
+        const int before = journal.frames;
+        int exitCode;
+        for (int i = 0; i < iterations; i++) EXPECT_TRUE(runLoopIteration(exitCode));
+        return journal.frames - before;
+    }
+    // The last frame read back holds the rectangle on the clear colour at the given size.
+    void expectFrameOfSize(int width, int height) {
+        application->renderer->finish();
+        Image image;
+        ASSERT_TRUE(application->readBackBuffer(image));
+        ASSERT_EQ(image.getWidth(), width);
+        ASSERT_EQ(image.getHeight(), height);
+        auto pixel = [&](int x, int y) {
+            const uint8_t *p = image.getPixels() + (size_t(y) * size_t(width) + size_t(x)) * 3;
+            return std::vector<int>{p[0], p[1], p[2]};
+        };
+        EXPECT_EQ(pixel(RectangleApp::Left + 2, RectangleApp::Top + 2), (std::vector<int>{255, 0, 0}));
+        EXPECT_EQ(pixel(width - 1, height - 1), (std::vector<int>{unorm(0.2f), unorm(0.4f), unorm(0.6f)}));
+    }
+    std::string caption() const { return SDL_GetWindowTitle(sdlWindowOf(application->window)); }
+    RectangleApp *application = nullptr;
+};
+
+// A size the device can't make is refused before the targets are released: the frame goes on at
+// the size it had, under the same back-buffer handle.
+TEST_F(OpenRectangleAppTest, ASizeTheDeviceCantMakeIsRefusedAndTheFrameGoesOnAtItsSize) {
+    const int largest = int(Device::MaxTextureSize);
+    const int handle = application->backBufferTexture;
+    const Texture2D *backBuffer = application->backBuffer;
+    const struct {
+        int width, height;
+        const char *message;
+    } refused[] = {
+        {largest + 1, 16, "Couldn't resize the frame to 16385x16: the device makes 1 to 16384 pixels a side"},
+        {16, largest + 1, "Couldn't resize the frame to 16x16385: the device makes 1 to 16384 pixels a side"},
+        {0, 480, "Couldn't resize the frame to 0x480: the device makes 1 to 16384 pixels a side"},
+    };
+    for (const auto &r : refused) {
+        MessageCapture captured;
+        application->onSize(r.width, r.height);
+        EXPECT_EQ(framesOf(2), 2);
+        EXPECT_EQ(captured.errors(), std::vector<std::string>{r.message}) << "once, not at every frame";
+        EXPECT_EQ(application->width, 640);
+        EXPECT_EQ(application->height, 480);
+        EXPECT_EQ(caption(), "Quillvane (640x480)");
+        EXPECT_EQ(application->backBufferTexture, handle) << "nothing released";
+        EXPECT_EQ(application->backBuffer, backBuffer);
+        expectFrameOfSize(640, 480);
+    }
+    MessageCapture captured;
+    application->onSize(largest, 16);
+    EXPECT_EQ(framesOf(1), 1);
+    EXPECT_TRUE(captured.shown().empty()) << "the device's largest size is made";
+    expectFrameOfSize(largest, 16);
+}
+
+// The targets released, their making fails (for want of memory): nothing is left to the renderer,
+// the failure is shown once, no frame is drawn, and the next resize that makes them draws again.
+TEST_F(OpenRectangleAppTest, AResizeWhoseTargetsCantBeMadeDrawsNothingUntilALaterResizeMakesThem) {
+    const struct {
+        StartStep refused;
+        const char *message;
+    } cases[] = {
+        {StartStep::ResizeBuffers, "Couldn't resize swapchain"},
+        {StartStep::CreateRenderTargetView, "CreateRenderTargetView failed"},
+    };
+    TemporaryHome home(folder);
+    for (const auto &c : cases) {
+        MessageCapture captured;
+        refuseStartStep(c.refused);
+        application->onSize(320, 200);
+        refuseStartStep(StartStep::None);
+        EXPECT_FALSE(application->canDrawFrame()) << c.message;
+        EXPECT_EQ(application->backBuffer, nullptr);
+        EXPECT_EQ(application->backBufferView, nullptr);
+        EXPECT_EQ(application->backBufferTexture, -1);
+        // Drawing past the main loop finds no view of the released targets.
+        application->renderer->bindScreenTargets();
+        application->renderer->clear(true, false, false, RectangleApp::ClearColor, 0, 0);
+        Image image;
+        EXPECT_FALSE(application->readBackBuffer(image));
+        EXPECT_EQ(framesOf(3), 0);
+        sendMessage(application->window, WM_KEYDOWN, 120, 0);  // F9: a screenshot has no frame to take
+        EXPECT_EQ(captured.errors(), (std::vector<std::string>{c.message, "Couldn't save screenshot"}))
+            << "once, not at every frame";
+
+        application->onSize(400, 300);
+        EXPECT_EQ(framesOf(1), 1);
+        expectFrameOfSize(400, 300);
+        EXPECT_EQ(caption(), "Quillvane (400x300)");
+        EXPECT_EQ(captured.errors().size(), 2u);
+    }
 }
 
 TEST_F(D3D10AppTest, OpenDeviceMakesTheStandardStatesInOrder) {

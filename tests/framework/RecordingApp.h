@@ -127,15 +127,32 @@ public:
 
 using AppTest = TemporaryStoreTest;
 
+// The window class of a device cycle opened by hand, as the entry sequence registers it.
+inline void registerAppWindowClass() {
+    WindowClass windowClass;
+    windowClass.name = "Talvo";
+    windowClass.procedure = windowProcedure;
+    ASSERT_TRUE(registerWindowClass(windowClass));
+}
+
+// Ends a device cycle opened by hand as the program would: the device closed, the loop run until the
+// quit message, the application deleted and the window class gone.
+inline void endOpenedApp(BaseApp *application) {
+    if (application->window) application->closeDevice();
+    int exitCode;
+    while (runLoopIteration(exitCode)) {
+    }
+    delete application;
+    app = nullptr;
+    unregisterWindowClass("Talvo");
+}
+
 // A device cycle opened by hand, whose main-loop iterations the test runs one by one.
 class OpenAppTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        WindowClass windowClass;
-        windowClass.name = "Talvo";
-        windowClass.procedure = windowProcedure;
-        ASSERT_TRUE(registerWindowClass(windowClass));
+        registerAppWindowClass();
         app = application = new RecordingApp(journal);
     }
     void open() {
@@ -146,13 +163,7 @@ protected:
         ASSERT_TRUE(application->openDevice());
     }
     void TearDown() override {
-        if (application->window) application->closeDevice();
-        int exitCode;
-        while (runLoopIteration(exitCode)) {
-        }
-        delete application;
-        app = nullptr;
-        unregisterWindowClass("Talvo");
+        endOpenedApp(application);
         AppTest::TearDown();
     }
     void iterate(int times) {
