@@ -111,7 +111,9 @@ TEST_F(OutputsTest, FailedScreenshotShowsTheErrorAndWritesNothing) {
         {"the disk fills", [] {}, failed + "\nCouldn't write \"" + file("Screenshot00.dds") + "\": File too large", 64},
         // The DDS file is written, then the PNG can't be made: the DDS file goes too.
         {"the PNG can't be made",
-         [&] { ASSERT_EQ(symlink(folder.path("nowhere/Screenshot.png").c_str(), file("Screenshot00.png").c_str()), 0); },
+         [&] {
+             ASSERT_EQ(symlink(folder.path("nowhere/Screenshot.png").c_str(), file("Screenshot00.png").c_str()), 0);
+         },
          failed + "\nCouldn't write \"" + file("Screenshot00.png") + "\": No such file or directory", RLIM_INFINITY},
         // Last, as the desktop stays moved.
         {"the desktop is missing", [&] { moveDesktop(folder.path("nowhere")); },
@@ -207,7 +209,8 @@ TEST_F(OutputsTest, BenchmarkLogThatFailsEndsWithOneMessage) {
             application->frameTime = 0.5f;
             for (int i = 0; i < 5; i++) application->runFrame();
         }
-        EXPECT_EQ(capture.errors(), std::vector<std::string>{std::string("Couldn't write \"Benchmark.xls\": ") + c.reason});
+        EXPECT_EQ(capture.errors(),
+                  std::vector<std::string>{std::string("Couldn't write \"Benchmark.xls\": ") + c.reason});
         EXPECT_FALSE(application->benchmarkFile.isOpen());
         EXPECT_EQ(application->benchmarkFrames, 0);
         if (c.device) {
