@@ -3,13 +3,13 @@
 #include "tests/demo/LoadedDemo.h"
 #include "tests/framework/RecordingApp.h"
 #include "tests/platform/FailingWrites.h"
+#include "tests/platform/RunCommand.h"
 #include "tests/renderer/MessageCapture.h"
 
 #include "device/DeviceResources.h"
 #include "gui/CheckBox.h"
 #include "gui/Dialog.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -173,16 +173,10 @@ TEST_F(DemoAppTest, TheCommandLinesSizeAndHeadlessModeAreNotStored) {
 // `startFolder` when one is given; its exit status, and what it printed on standard output and error.
 int runProgram(const std::string &options, std::string &output, const std::string &startFolder = "") {
     TemporaryFolder folder;
-    const std::string command = (startFolder.empty() ? "" : "cd '" + startFolder + "' && ") +
-                                "SDL_VIDEODRIVER=offscreen QV_REGISTRY_FILE='" + folder.path("settings.reg") + "' " +
-                                std::string(QV_PROGRAM_DIR) + "/quillvane " + options + " 2>&1";
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    output.clear();
-    char buffer[256];
-    while (size_t n = fread(buffer, 1, sizeof(buffer), pipe)) output.append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return runCommand((startFolder.empty() ? "" : "cd '" + startFolder + "' && ") +
+                          "SDL_VIDEODRIVER=offscreen QV_REGISTRY_FILE='" + folder.path("settings.reg") + "' " +
+                          std::string(QV_PROGRAM_DIR) + "/quillvane " + options,
+                      output);
 }
 
 // The program itself: a bad option is named and ends the program with status 2 before anything opens.

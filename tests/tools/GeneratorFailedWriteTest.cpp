@@ -1,28 +1,19 @@
 // The data generator on a full disk: the file that can't be written is named with the reason, the
 // program ends with status 1, and no file cut short is left for the build to take as made.
 #include "tests/platform/FailingWrites.h"
+#include "tests/platform/RunCommand.h"
 #include "tests/platform/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-
-#include <cstdio>
 
 namespace {
 
 // Runs the generator into the folder; its exit status and everything it printed.
 int runGenerator(const TemporaryFolder &folder, std::string &output) {
-    const std::string command = std::string(QV_DATA_GENERATOR) + " '" + folder.root() + "' '" +
-                                folder.path("previews") + "' 2>&1";
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    output.clear();
-    char buffer[256];
-    while (size_t n = fread(buffer, 1, sizeof(buffer), pipe)) output.append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return runCommand(std::string(QV_DATA_GENERATOR) + " '" + folder.root() + "' '" + folder.path("previews") + "'",
+                      output);
 }
 
 TEST(DataGenerator, AFileThatCantBeWrittenFailsTheRunByName) {
