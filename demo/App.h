@@ -84,6 +84,7 @@ private:
     // Follows the command line's plan after each frame: the fly-through's camera, the screenshot of
     // the last frame and the end of the run.
     void followRun();
+    // False, reported, with the run marked failed, when the frame can't be read back or written.
     bool saveFrame(const std::string &path);
     void endRun();
     // The soak run's step after each presented frame, its flight, its error check and its end.

@@ -2,6 +2,7 @@
 
 #include "demo/LabelFont.h"
 #include "platform/MessageBox.h"
+#include "platform/OutputFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +41,7 @@ void pasteEnlarged(Image &target, int x, int y, const Image &source, int cropX, 
 
 bool save(const Image &image, const std::string &path) {
     if (image.writePng(path.c_str())) return true;
-    showError(("Couldn't write \"" + path + "\"").c_str());
+    showError(writeFailureText(path.c_str()).c_str());
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "demo/EvaluationReport.h"
 
 #include "platform/MessageBox.h"
+#include "platform/OutputFile.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -118,9 +119,11 @@ bool writeEvaluationCsv(const std::string &path, const Array<PoseEvaluation> &re
 }
 
 bool writeTextFile(const std::string &path, const std::string &text) {
-    FILE *file = std::fopen(path.c_str(), "wb");
-    bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (file) written = std::fclose(file) == 0 && written;
-    if (!written) showError(("Couldn't write \"" + path + "\"").c_str());
-    return written;
+    OutputFile file;
+    if (file.open(path.c_str())) {
+        file.write(text.data(), text.size());
+        if (file.finish()) return true;
+    }
+    showError(writeFailureText(path.c_str()).c_str());
+    return false;
 }

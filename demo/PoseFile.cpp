@@ -67,6 +67,7 @@ bool readPoseFile(const char *path, Array<CameraPose> &poses) {
     FILE *file = std::fopen(path, "rb");
     if (!file) return fail(std::string("Couldn't open \"") + path + "\"");
     Array<CameraPose> read;
+    Array<int> lineOf;  // the line of each pose read
     char line[1024];
     int number = 0;
     std::string problem;
@@ -81,7 +82,14 @@ bool readPoseFile(const char *path, Array<CameraPose> &poses) {
         CameraPose pose;
         bool empty;
         problem = parsePose(line, pose, empty);
-        if (problem.empty() && !empty) read.add(pose);
+        if (!problem.empty() || empty) continue;
+        // Each name becomes the name of a crop picture, which a second pose of the name would overwrite.
+        for (unsigned i = 0; i < read.getCount() && problem.empty(); i++)
+            if (!std::strcmp(read[i].name, pose.name))
+                problem = std::string("the name \"") + pose.name + "\" is already used on line " +
+                          std::to_string(lineOf[i]);
+        read.add(pose);
+        lineOf.add(number);
     }
     const bool readError = std::ferror(file) != 0;
     std::fclose(file);

@@ -15,6 +15,6 @@ struct CameraPose {
 };
 
 // Adds the file's poses to `poses`. A file that can't be read, a bad line (naming the file, the line
-// number and what is wrong) or a file without poses is reported in a message box; false then, with
-// `poses` left as it was.
+// number and what is wrong, such as a name an earlier line has taken) or a file without poses is
+// reported in a message box; false then, with `poses` left as it was.
 bool readPoseFile(const char *path, Array<CameraPose> &poses);

@@ -8,6 +8,7 @@
 #include "math/CameraCollision.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
+#include "platform/OutputFile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -37,12 +38,14 @@ void App::closeDevice() {
 
 bool App::saveFrame(const std::string &path) {
     Image image;
-    if (!readBackBuffer(image)) return false;
+    if (!readBackBuffer(image)) {
+        showError("Couldn't read the frame back");
+        return runFailed = true, false;
+    }
     bool saved = endsWith(path, ".dds") ? image.writeDds(path.c_str()) : image.writePng(path.c_str());
     if (!saved) {
-        std::string message = "Could not write " + path;
-        showError(message.c_str());
-        return false;
+        showError(writeFailureText(path.c_str()).c_str());
+        return runFailed = true, false;
     }
     std::printf("Saved %s\n", path.c_str());
     return true;

@@ -1,6 +1,7 @@
 #include "framework/BaseApp.h"
 
 #include "gui/Dialog.h"
+#include "platform/MessageBox.h"
 #include "platform/SystemServices.h"
 #include "platform/Window.h"
 #include "renderer/Renderer.h"
@@ -14,7 +15,7 @@ BaseApp::BaseApp() { config.loadFromRegistry(); }
 
 BaseApp::~BaseApp() {
     config.saveToRegistry();
-    if (benchmarkFile) std::fclose(benchmarkFile);
+    if (benchmarkFile.isOpen()) closeBenchmark();
 }
 
 void BaseApp::startClock() {
@@ -36,11 +37,14 @@ void BaseApp::runFrame() {
     drawFrame();
     drawGUI();
     endFrame();
-    if (benchmarkFile) {
+    if (benchmarkFile.isOpen()) {
         benchmarkFrames++;
         benchmarkTime += frameTime;
         if (benchmarkTime >= 0.1f) {
-            std::fprintf(benchmarkFile, "%f\n", benchmarkFrames / benchmarkTime);
+            // Each line is flushed, so that the log can be read while it grows and a full disk is
+            // met (and reported, once) at the line that doesn't fit.
+            if (!benchmarkFile.print("%f\n", benchmarkFrames / benchmarkTime) || !benchmarkFile.flush())
+                closeBenchmark();
             benchmarkFrames = 0;
             benchmarkTime = 0;
         }
@@ -51,14 +55,16 @@ void BaseApp::runFrame() {
 }
 
 void BaseApp::toggleBenchmark() {
-    if (benchmarkFile) {
-        std::fclose(benchmarkFile);
-        benchmarkFile = nullptr;
+    if (benchmarkFile.isOpen()) {
+        closeBenchmark();
         return;
     }
     // Without the file benchmarking just stays off.
-    benchmarkFile = std::fopen("Benchmark.xls", "w");
-    if (benchmarkFile) std::fputs("Frames/s\n", benchmarkFile);
+    if (benchmarkFile.open("Benchmark.xls") && !benchmarkFile.print("Frames/s\n")) closeBenchmark();
+}
+
+void BaseApp::closeBenchmark() {
+    if (!benchmarkFile.finish()) showError(writeFailureText("Benchmark.xls").c_str());
 }
 
 void BaseApp::drawGUI() {

@@ -11,10 +11,10 @@
 #include "gui/SliderListener.h"
 #include "gui/WidgetList.h"
 #include "math/Vector.h"
+#include "platform/OutputFile.h"
 #include "platform/WindowMessages.h"
 
 #include <cstdint>
-#include <cstdio>
 
 class CheckBox;
 class Dialog;
@@ -95,10 +95,12 @@ public:
     void runFrame();
     void drawGUI();
     // Opens "Benchmark.xls" in the program's folder, to which runFrame adds the frame rate every
-    // tenth of a second, or closes it.
+    // tenth of a second, or closes it. A failed write ends the log with a message, and the log cut
+    // short is removed.
     void toggleBenchmark();
-    // ScreenshotNN.dds and ScreenshotNN.png of the back buffer on the desktop; false when no number
-    // from 00 to 99 is free, the path is too long or the capture or a write fails.
+    // ScreenshotNN.dds and ScreenshotNN.png of the back buffer on the desktop. False, after the
+    // message "Couldn't save screenshot" (with the file and the reason when a write failed), when no
+    // number from 00 to 99 is free, the path is too long, or the capture or a write fails.
     bool saveScreenshot();
     // The camera pose as source text on the clipboard; nothing happens when it can't be opened.
     void copyCameraToClipboard();
@@ -156,7 +158,7 @@ public:
     float mouseSensibility = 0;
     bool showFPS = false, vSync = false;
 
-    FILE *benchmarkFile = nullptr;
+    OutputFile benchmarkFile;
     int benchmarkFrames = 0;
     float benchmarkTime = 0;
     FrameRateDisplay frameRate;
@@ -175,6 +177,7 @@ private:
     void openKeysDialog();
     void openJoystickDialog();
     void releaseMouse();
+    void closeBenchmark();
     bool keyHeld(unsigned key) const { return key < KeyCount && keys[key]; }
     template <typename Event>
     bool routeMouseEvent(int x, int y, bool bringToFront, Event event);

@@ -4,7 +4,6 @@
 
 #include "gui/Dialog.h"
 #include "platform/Cursor.h"
-#include "platform/MessageBox.h"
 #include "platform/WindowGeometry.h"
 
 #include <cmath>
@@ -137,7 +136,7 @@ bool BaseApp::onKey(unsigned key, bool pressed) {
     if (pressed) {
         if (key == 123) copyCameraToClipboard();  // F12
         if (key == screenshotKey) {
-            if (!saveScreenshot()) showError("Couldn't save screenshot");
+            saveScreenshot();
             return true;
         }
         if (key == benchmarkKey) {

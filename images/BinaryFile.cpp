@@ -17,20 +17,10 @@ bool BinaryFile::openForReading(const char *fileName) {
     return true;
 }
 
-bool BinaryFile::openForWriting(const char *fileName) {
-    close();
-    file = std::fopen(fileName, "wb");
-    writeFailed = false;
-    return file != nullptr;
-}
-
-bool BinaryFile::close() {
-    bool ok = !writeFailed;
-    if (file && std::fclose(file) != 0) ok = false;
+void BinaryFile::close() {
+    if (file) std::fclose(file);
     file = nullptr;
     fileSize = position = 0;
-    writeFailed = false;
-    return ok;
 }
 
 bool BinaryFile::read(void *destination, size_t byteCount) {
@@ -45,12 +35,6 @@ bool BinaryFile::skip(size_t byteCount) {
     if (std::fseek(file, long(position + byteCount), SEEK_SET) != 0) return false;
     position += byteCount;
     return true;
-}
-
-bool BinaryFile::write(const void *source, size_t byteCount) {
-    if (!file || writeFailed) return false;
-    if (std::fwrite(source, 1, byteCount, file) != byteCount) writeFailed = true;
-    return !writeFailed;
 }
 
 FileBytes::~FileBytes() { std::free(bytes); }

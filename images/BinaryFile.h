@@ -1,5 +1,6 @@
-// A file opened for binary reading or writing, closed when it goes out of scope. Reads either fill the
-// whole request or report failure, so a short file is never taken for a complete one.
+// A file opened for binary reading, closed when it goes out of scope. Reads either fill the whole
+// request or report failure, so a short file is never taken for a complete one. (Files are written
+// through the platform's OutputFile.)
 #pragma once
 
 #include <cstddef>
@@ -14,13 +15,10 @@ public:
     ~BinaryFile() { close(); }
 
     bool openForReading(const char *fileName);
-    bool openForWriting(const char *fileName);
-    // False when a write failed or the data didn't reach the disk.
-    bool close();
+    void close();
 
     bool read(void *destination, size_t byteCount);
     bool skip(size_t byteCount);
-    bool write(const void *source, size_t byteCount);
     // Size of a file opened for reading, and the bytes left from the current position.
     size_t size() const { return fileSize; }
     size_t remaining() const { return fileSize - position; }
@@ -29,7 +27,6 @@ private:
     FILE *file = nullptr;
     size_t fileSize = 0;
     size_t position = 0;
-    bool writeFailed = false;
 };
 
 // A whole file read into memory, for formats that are parsed rather than streamed.

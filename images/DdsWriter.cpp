@@ -1,9 +1,10 @@
 #include "images/BinaryFile.h"
 #include "images/DdsHeader.h"
 #include "images/Image.h"
+#include "platform/OutputFile.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -84,7 +85,7 @@ bool describe(PixelFormat format, DdsPixelFormat &out) {
 
 // Writes 8-bit colour blue first, as the files store it, through a small buffer so that the image
 // itself is never touched.
-bool writeSwapped(BinaryFile &file, const unsigned char *source, size_t byteCount, int pixelBytes) {
+bool writeSwapped(OutputFile &file, const unsigned char *source, size_t byteCount, int pixelBytes) {
     unsigned char buffer[3 * 4 * 4096];
     while (byteCount > 0) {
         const size_t chunk = std::min(byteCount, sizeof buffer);
@@ -99,7 +100,7 @@ bool writeSwapped(BinaryFile &file, const unsigned char *source, size_t byteCoun
 
 // Everything after the main header: the DX10 extension when the format needs one, then the pixels,
 // each cube face with all its levels.
-bool writeBody(BinaryFile &file, const Image &image, const DdsPixelFormat &pixelFormat) {
+bool writeBody(OutputFile &file, const Image &image, const DdsPixelFormat &pixelFormat) {
     const int depth = image.getDepth(), height = image.getHeight();
     if (pixelFormat.dxgiFormat != 0) {
         unsigned char extension[dds::Dx10HeaderBytes] = {};
@@ -130,7 +131,10 @@ bool writeBody(BinaryFile &file, const Image &image, const DdsPixelFormat &pixel
 
 bool Image::writeDds(const char *fileName) const {
     DdsPixelFormat pixelFormat;
-    if (!pixels || arraySize != 1 || !describe(format, pixelFormat)) return false;
+    if (!pixels || arraySize != 1 || !describe(format, pixelFormat)) {
+        errno = EINVAL;
+        return false;
+    }
 
     unsigned char header[dds::HeaderBytes] = {};
     const bool mipmapped = mipLevelCount > 1;
@@ -154,11 +158,8 @@ bool Image::writeDds(const char *fileName) const {
                                       (depth != 1 ? dds::CapsComplex : 0));
     writeLE32(header + dds::Caps2, depth > 1 ? dds::Caps2Volume : depth == 0 ? dds::Caps2AllFaces : 0);
 
-    BinaryFile file;
-    if (!file.openForWriting(fileName)) return false;
-    if (file.write(header, sizeof header) && writeBody(file, *this, pixelFormat) && file.close()) return true;
-    // A file cut short would pass for a picture: take it away.
-    file.close();
-    std::remove(fileName);
-    return false;
+    OutputFile file;
+    if (!file.open(fileName)) return false;
+    if (file.write(header, sizeof header)) writeBody(file, *this, pixelFormat);
+    return file.finish();
 }

@@ -69,7 +69,8 @@ public:
     bool readTga(const char *fileName);
     bool readBmp(const char *fileName);
     bool readPcx(const char *fileName);
-    // False, with no file made, for an image DDS can't describe.
+    // The writers leave no file cut short: when a write fails the file is removed again. False comes
+    // back with errno telling why, EINVAL for an image the format can't hold (no file is made then).
     bool writeDds(const char *fileName) const;
     // The first level as an 8-bit PNG file: grey, RGB or RGBA as the format has them, any other
     // format converted to RGB. False for volumes, cube maps and failed writes.

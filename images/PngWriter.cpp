@@ -1,5 +1,8 @@
 // PNG copies of pictures, for viewers that can't open DDS files, written by stb_image_write.
 #include "images/Image.h"
+#include "platform/OutputFile.h"
+
+#include <cerrno>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -22,17 +25,32 @@ int byteChannels(PixelFormat format) {
     }
 }
 
+// stb_image_write's own file output checks only that the file opens, so the encoded bytes come
+// through here to be written and checked.
+void writeEncoded(void *file, void *bytes, int byteCount) {
+    static_cast<OutputFile *>(file)->write(bytes, size_t(byteCount));
+}
+
 }  // namespace
 
 bool Image::writePng(const char *fileName) const {
+    errno = EINVAL;
     if (!pixels || depth != 1) return false;
     const int channels = byteChannels(format);
-    if (channels)
-        return stbi_write_png(fileName, width, height, channels, pixels, width * channels) != 0;
-    // Any other format goes through a copy of the first level as 8-bit RGB.
-    Image copy;
-    if (!copy.createFromPixels(format, width, height, pixels)) return false;
-    if (isPackedFormat(format) && !copy.unpackFormat()) return false;
-    if (!copy.convertFormat(PixelFormat::RGB8)) return false;
-    return copy.writePng(fileName);
+    if (!channels) {
+        // Any other format goes through a copy of the first level as 8-bit RGB.
+        Image copy;
+        if (!copy.createFromPixels(format, width, height, pixels)) return false;
+        if (isPackedFormat(format) && !copy.unpackFormat()) return false;
+        if (!copy.convertFormat(PixelFormat::RGB8)) return false;
+        return copy.writePng(fileName);
+    }
+    OutputFile file;
+    if (!file.open(fileName)) return false;
+    // The encoder fails only when it runs out of memory.
+    if (!stbi_write_png_to_func(writeEncoded, &file, width, height, channels, pixels, width * channels)) {
+        errno = ENOMEM;
+        return false;
+    }
+    return file.finish();
 }

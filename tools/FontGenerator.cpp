@@ -1,5 +1,6 @@
 #include "tools/FontGenerator.h"
 
+#include "platform/OutputFile.h"
 #include "tools/FontAtlas.h"
 #include "tools/FontPreview.h"
 #include "tools/TextureFiles.h"
@@ -34,10 +35,10 @@ bool writeGlyphTable(const FontAtlas &atlas, const char *path) {
         putFloat(out, cell.t1);
         putFloat(out, cell.widthRatio);
     }
-    FILE *file = std::fopen(path, "wb");
-    const bool written = file && std::fwrite(bytes, 1, sizeof(bytes), file) == sizeof(bytes);
-    if (file && std::fclose(file) != 0) return false;
-    return written;
+    OutputFile file;
+    if (!file.open(path)) return false;
+    file.write(bytes, sizeof(bytes));
+    return file.finish();
 }
 
 }  // namespace
@@ -50,12 +51,12 @@ bool writeFont(const char *dataRoot, const char *previewFolder) {
     if (!renderFontAtlas(FontPath, AtlasSize, atlas)) return false;
     std::snprintf(path, sizeof(path), "%s/Textures/Fonts/Future.dds", dataRoot);
     if (!atlas.texture.writeDds(path)) {
-        std::fprintf(stderr, "Couldn't write \"%s\"\n", path);
+        std::fprintf(stderr, "%s\n", writeFailureText(path).c_str());
         return false;
     }
     std::snprintf(path, sizeof(path), "%s/Textures/Fonts/Future.font", dataRoot);
     if (!writeGlyphTable(atlas, path)) {
-        std::fprintf(stderr, "Couldn't write \"%s\"\n", path);
+        std::fprintf(stderr, "%s\n", writeFailureText(path).c_str());
         return false;
     }
     return writeFontPreviews(atlas, previewFolder, "Future");

@@ -1,6 +1,7 @@
 #include "tools/PreviewImage.h"
 
 #include "images/Image.h"
+#include "platform/OutputFile.h"
 
 #include <cstdio>
 
@@ -59,7 +60,7 @@ bool pastePreview(Image &sheet, const char *previewFolder, const char *name, int
 
 bool writePreviewPng(const char *path, const Image &picture) {
     if (!picture.writePng(path)) {
-        std::fprintf(stderr, "Couldn't write \"%s\"\n", path);
+        std::fprintf(stderr, "%s\n", writeFailureText(path).c_str());
         return false;
     }
     return true;

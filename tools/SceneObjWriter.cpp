@@ -1,6 +1,7 @@
 #include "tools/SceneObjWriter.h"
 
 #include "models/IndexHash.h"
+#include "platform/OutputFile.h"
 
 #include <cmath>
 #include <cstdint>
@@ -16,18 +17,18 @@ constexpr int PositionDecimals = 3, TexCoordDecimals = 4;
 int32_t toFixed(float value, int decimals) { return int32_t(std::lround(double(value) * std::pow(10.0, decimals))); }
 
 // " -12.5" from -12500 with three decimals: the reader takes a sign token and then digits and points.
-void printFixed(FILE *file, int32_t value, int decimals) {
+void printFixed(OutputFile &file, int32_t value, int decimals) {
     int32_t scale = 1;
     for (int i = 0; i < decimals; i++) scale *= 10;
     const int64_t magnitude = value < 0 ? -int64_t(value) : value;
-    std::fprintf(file, value < 0 ? " -%lld" : " %lld", (long long)(magnitude / scale));
+    file.print(value < 0 ? " -%lld" : " %lld", (long long)(magnitude / scale));
     int64_t fraction = magnitude % scale;
     if (!fraction) return;
     char digits[16];
     int count = decimals;
     while (fraction % 10 == 0) fraction /= 10, count--;
     std::snprintf(digits, sizeof(digits), "%0*lld", count, (long long)fraction);
-    std::fprintf(file, ".%s", digits);
+    file.print(".%s", digits);
 }
 
 // Numbers the distinct keys in order of first use and writes each new one as a statement.
@@ -36,13 +37,13 @@ public:
     FixedPointList(const char *statement, unsigned components, int decimals, unsigned maxEntries)
         : statement(statement), components(components), decimals(decimals), hash(components, maxEntries, maxEntries) {}
 
-    uint32_t find(FILE *file, const float *values) {
+    uint32_t find(OutputFile &file, const float *values) {
         uint32_t key[3], index;
         for (unsigned c = 0; c < components; c++) key[c] = uint32_t(toFixed(values[c], decimals));
         if (!hash.findOrAdd(key, index)) {
-            std::fprintf(file, "%s", statement);
+            file.print("%s", statement);
             for (unsigned c = 0; c < components; c++) printFixed(file, int32_t(key[c]), decimals);
-            std::fprintf(file, "\n");
+            file.print("\n");
         }
         return index;
     }
@@ -57,16 +58,16 @@ private:
 }  // namespace
 
 bool writeSceneObj(const SceneMesh &mesh, const char *path) {
-    FILE *file = std::fopen(path, "wb");
-    if (!file) {
-        std::fprintf(stderr, "Couldn't write \"%s\"\n", path);
+    OutputFile file;
+    if (!file.open(path)) {
+        std::fprintf(stderr, "%s\n", writeFailureText(path).c_str());
         return false;
     }
     const Array<SceneTriangle> &triangles = mesh.getTriangles();
     const unsigned corners = triangles.getCount() * 3;
-    std::fprintf(file, "# The corridor level of the demo, %u triangles in %d materials.\n", triangles.getCount(),
-                 int(SceneMaterialCount));
-    std::fprintf(file, "# z is negated: the demo mirrors the level along z after loading it.\n");
+    file.print("# The corridor level of the demo, %u triangles in %d materials.\n", triangles.getCount(),
+               int(SceneMaterialCount));
+    file.print("# z is negated: the demo mirrors the level along z after loading it.\n");
 
     // Points and texture coordinates first, in the order the faces use them; the faces refer to them
     // by number (from 1) and follow grouped by material.
@@ -84,18 +85,17 @@ bool writeSceneObj(const SceneMesh &mesh, const char *path) {
     }
     unsigned corner = 0;
     for (int m = 0; m < SceneMaterialCount; m++) {
-        std::fprintf(file, "usemtl %s\n", MaterialNames[m]);
+        file.print("usemtl %s\n", MaterialNames[m]);
         for (const SceneTriangle &t : triangles) {
             if (t.material != m) continue;
-            std::fprintf(file, "f");
+            file.print("f");
             for (int i = 0; i < 3; i++, corner++)
-                std::fprintf(file, " %u/%u", positionOf[corner] + 1, texCoordOf[corner] + 1);
-            std::fprintf(file, "\n");
+                file.print(" %u/%u", positionOf[corner] + 1, texCoordOf[corner] + 1);
+            file.print("\n");
         }
     }
-    const bool written = !std::ferror(file);
-    if (std::fclose(file) != 0 || !written) {
-        std::fprintf(stderr, "Couldn't write \"%s\"\n", path);
+    if (!file.finish()) {
+        std::fprintf(stderr, "%s\n", writeFailureText(path).c_str());
         return false;
     }
     return true;

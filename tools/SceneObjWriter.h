@@ -6,5 +6,5 @@
 
 #include "tools/SceneMesh.h"
 
-// False after a message on standard error when the file can't be written.
+// False after a message on standard error, with no file left, when the file can't be written.
 bool writeSceneObj(const SceneMesh &mesh, const char *path);

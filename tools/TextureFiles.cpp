@@ -1,6 +1,7 @@
 #include "tools/TextureFiles.h"
 
 #include "images/Image.h"
+#include "platform/OutputFile.h"
 #include "tools/PreviewImage.h"
 
 #include <cstdio>
@@ -17,8 +18,12 @@ bool writeTextureFile(Image &image, const char *dataRoot, const char *previewFol
     std::snprintf(path, sizeof(path), "%s/%s.png", previewFolder, name);
     if (!writePreviewPng(path, image)) return false;
     std::snprintf(path, sizeof(path), "%s/Textures/%s.dds", dataRoot, name);
-    if (!image.buildMipChain() || !image.writeDds(path)) {
-        std::fprintf(stderr, "Couldn't write \"%s\"\n", path);
+    if (!image.buildMipChain()) {
+        std::fprintf(stderr, "Out of memory for the mip maps of \"%s\"\n", name);
+        return false;
+    }
+    if (!image.writeDds(path)) {
+        std::fprintf(stderr, "%s\n", writeFailureText(path).c_str());
         return false;
     }
     return true;

@@ -2,6 +2,8 @@
 // toggle, the edge pass's screen constants after a resize, and the program's command line.
 #include "tests/demo/LoadedDemo.h"
 #include "tests/framework/RecordingApp.h"
+#include "tests/platform/FailingWrites.h"
+#include "tests/platform/RunCommand.h"
 #include "tests/renderer/MessageCapture.h"
 
 #include "device/Device.h"
@@ -10,7 +12,6 @@
 #include "gui/CheckBox.h"
 #include "gui/Dialog.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -221,19 +222,14 @@ TEST_F(DemoAppTest, TheCommandLinesSizeAndHeadlessModeAreNotStored) {
     EXPECT_NE(stored.find("\"WindowedHeight\"=dword:00000258"), std::string::npos) << stored;
 }
 
-// Runs the program with these options and a settings store of its own; its exit status, and what it
-// printed on standard error.
-int runProgram(const char *options, std::string &errors) {
+// Runs the program offscreen with these options and a settings store of its own, started in
+// `startFolder` when one is given; its exit status, and what it printed on standard output and error.
+int runProgram(const std::string &options, std::string &output, const std::string &startFolder = "") {
     TemporaryFolder folder;
-    const std::string command = "QV_REGISTRY_FILE='" + folder.path("settings.reg") + "' " +
-                                std::string(QV_PROGRAM_DIR) + "/quillvane " + options + " 2>&1 >/dev/null";
-    FILE *output = popen(command.c_str(), "r");
-    if (!output) return -1;
-    errors.clear();
-    char buffer[256];
-    while (size_t n = fread(buffer, 1, sizeof(buffer), output)) errors.append(buffer, n);
-    const int status = pclose(output);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return runCommand((startFolder.empty() ? "" : "cd '" + startFolder + "' && ") +
+                          "SDL_VIDEODRIVER=offscreen QV_REGISTRY_FILE='" + folder.path("settings.reg") + "' " +
+                          std::string(QV_PROGRAM_DIR) + "/quillvane " + options,
+                      output);
 }
 
 // The program itself: a bad option is named and ends the program with status 2 before anything opens.
@@ -254,6 +250,39 @@ TEST(DemoProgramTest, AFailedEvaluationExitsWithStatus1) {
     std::string text;
     EXPECT_EQ(runProgram("--evaluate --size 64x48 --out /dev/null/evaluation", text), 1);
     EXPECT_NE(text.find("Couldn't make the folder \"/dev/null/evaluation\""), std::string::npos) << text;
+}
+
+// A frame that can't be saved is named with the reason and fails the run; nothing claims it was saved.
+// The full device is a node of its own in the test's folder, so the machine's /dev/full is never at stake.
+TEST(DemoProgramTest, AScreenshotThatCantBeWrittenFailsTheRun) {
+    for (const char *name : {"full.png", "full.dds"}) {
+        SCOPED_TRACE(name);
+        TemporaryFolder folder;
+        const std::string full = folder.path(name);
+        ASSERT_TRUE(makeFullDevice(full)) << "no device node can be made here";
+        std::string output;
+        EXPECT_EQ(runProgram("--headless --frames 2 --size 160x120 --screenshot " + full, output), 1);
+        EXPECT_NE(output.find("Couldn't write \"" + full + "\": No space left on device"), std::string::npos)
+            << output;
+        EXPECT_EQ(output.find("Saved"), std::string::npos) << output;
+        EXPECT_TRUE(isCharacterDevice(full));
+    }
+}
+
+// Offscreen and without options the program flies through and saves two pictures; when the second
+// can't be written the run fails.
+TEST(DemoProgramTest, AFlyThroughWhosePictureCantBeWrittenFailsTheRun) {
+    TemporaryFolder folder;
+    const std::string edgesOff = folder.path("quillvane-edges-off.png");
+    const std::string edgesOn = folder.path("quillvane-edges-on.png");
+    // A link into a folder that doesn't exist: the name is free, but no file can be made there.
+    ASSERT_EQ(symlink(folder.path("missing/picture.png").c_str(), edgesOn.c_str()), 0);
+    std::string output;
+    EXPECT_EQ(runProgram("", output, folder.root()), 1);
+    EXPECT_NE(output.find("Saved " + edgesOff), std::string::npos) << output;
+    EXPECT_NE(output.find("Couldn't write \"" + edgesOn + "\": No such file or directory"), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Saved " + edgesOn), std::string::npos) << output;
 }
 
 }  // namespace

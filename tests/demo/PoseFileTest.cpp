@@ -59,6 +59,9 @@ TEST_F(PoseFileTest, BadLinesAreNamedAndNothingIsAdded) {
         {longName + " 1 2 3 4 5\n", "line 1: the name is longer than 39 characters"},
         {"../up 1 2 3 4 5\n", "line 1: the name may hold only letters, digits, '-' and '_'"},
         {"wide " + std::string(2000, '1') + " 2 3 4 5\n", "line 1: the line is too long"},
+        // Each name names a crop picture: a second pose of the name would overwrite the first one's.
+        {"doorway 1 2 3 4 5\nhall 1 2 3 4 5\n# again\ndoorway 6 7 8 9 0\n",
+         "line 4: the name \"doorway\" is already used on line 1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));

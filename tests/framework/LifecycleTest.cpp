@@ -119,11 +119,11 @@ TEST_F(LifecycleTest, TheStoredBenchmarkKeyTogglesTheLog) {
     journal.script = [&](RecordingApp &self, int frame) {
         if (frame == 1) sendMessage(self.window, WM_KEYDOWN, 0x42, 0);
         if (frame == 2) {
-            open = self.benchmarkFile != nullptr;
+            open = self.benchmarkFile.isOpen();
             EXPECT_FALSE(self.keys[0x42]) << "the key's state is not recorded";
             sendMessage(self.window, WM_KEYDOWN, 121, 0);  // the default key, rebound
             sendMessage(self.window, WM_KEYDOWN, 0x42, 0);
-            closed = self.benchmarkFile == nullptr;
+            closed = !self.benchmarkFile.isOpen();
             postMessage(self.window, WM_CLOSE, 0, 0);
         }
     };
@@ -230,17 +230,15 @@ TEST_F(OpenAppTest, SizeMessageStoresTheSizeAndSetsTheCaption) {
 TEST_F(OpenAppTest, BenchmarkLogGetsTheFrameRateEveryTenthOfASecond) {
     open();
     std::string path = folder.path("Benchmark.xls");
-    application->benchmarkFile = std::fopen(path.c_str(), "w");
-    ASSERT_NE(application->benchmarkFile, nullptr);
+    ASSERT_TRUE(application->benchmarkFile.open(path.c_str()));
     application->frameTime = 0.05f;
     application->tickClock();
     for (int i = 0; i < 5; i++) {
         application->frameTime = 0.05f;
         application->runFrame();
     }
-    std::fclose(application->benchmarkFile);
-    application->benchmarkFile = nullptr;
-    EXPECT_EQ(TemporaryFolder::read(path), "20.000000\n20.000000\n");
+    EXPECT_EQ(TemporaryFolder::read(path), "20.000000\n20.000000\n") << "each line is on disk as it comes";
+    ASSERT_TRUE(application->benchmarkFile.finish());
     EXPECT_EQ(application->benchmarkFrames, 1);
     application->runFrame();
     EXPECT_EQ(application->benchmarkFrames, 0) << "cleared on every frame while no log is open";

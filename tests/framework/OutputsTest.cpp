@@ -2,6 +2,7 @@
 #include "TemporaryHome.h"
 
 #include "platform/Clipboard.h"
+#include "tests/platform/FailingWrites.h"
 #include "tests/renderer/MessageCapture.h"
 
 #include <dirent.h>
@@ -90,9 +91,12 @@ TEST_F(OutputsTest, ScreenshotTakesTheFirstNumberFreeForBothNames) {
 }
 
 TEST_F(OutputsTest, FailedScreenshotShowsTheErrorAndWritesNothing) {
+    const std::string failed = "Couldn't save screenshot";
     const struct {
         const char *why;
         std::function<void()> arrange;
+        std::string message;
+        rlim_t sizeLimit;
     } cases[] = {
         {"all 100 numbers taken",
          [&] {
@@ -101,20 +105,35 @@ TEST_F(OutputsTest, FailedScreenshotShowsTheErrorAndWritesNothing) {
                  std::snprintf(name, sizeof(name), "Screenshot%02d.%s", i, i % 2 ? "dds" : "png");
                  TemporaryFolder::write(file(name), "taken");
              }
-         }},
-        {"the capture fails", [&] { application->backBufferReadable = false; }},
-        {"the desktop is missing", [&] { moveDesktop(folder.path("nowhere")); }},
+         },
+         failed, RLIM_INFINITY},
+        {"the capture fails", [&] { application->backBufferReadable = false; }, failed, RLIM_INFINITY},
+        {"the disk fills", [] {}, failed + "\nCouldn't write \"" + file("Screenshot00.dds") + "\": File too large", 64},
+        // The DDS file is written, then the PNG can't be made: the DDS file goes too.
+        {"the PNG can't be made",
+         [&] {
+             ASSERT_EQ(symlink(folder.path("nowhere/Screenshot.png").c_str(), file("Screenshot00.png").c_str()), 0);
+         },
+         failed + "\nCouldn't write \"" + file("Screenshot00.png") + "\": No such file or directory", RLIM_INFINITY},
+        // Last, as the desktop stays moved.
+        {"the desktop is missing", [&] { moveDesktop(folder.path("nowhere")); },
+         failed + "\nCouldn't write \"" + folder.path("nowhere") + "/Screenshot00.dds\": No such file or directory",
+         RLIM_INFINITY},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
         MessageCapture capture;
         c.arrange();
         std::vector<std::string> before = desktopFiles();
-        pressScreenshotKey();
-        EXPECT_EQ(capture.errors(), std::vector<std::string>{"Couldn't save screenshot"});
+        {
+            FileSizeLimit limit(c.sizeLimit);
+            pressScreenshotKey();
+        }
+        EXPECT_EQ(capture.errors(), std::vector<std::string>{c.message});
         EXPECT_EQ(desktopFiles(), before);
         for (const std::string &name : before) EXPECT_EQ(TemporaryFolder::read(file(name)), "taken") << name;
         for (const std::string &name : before) std::remove(file(name).c_str());
+        std::remove(file("Screenshot00.png").c_str());
         application->backBufferReadable = true;
     }
 }
@@ -155,11 +174,52 @@ TEST_F(OutputsTest, UnwritableBenchmarkLogLeavesBenchmarkingOffSilently) {
     ASSERT_EQ(chdir(folder.root().c_str()), 0);
     mkdir("Benchmark.xls", 0700);  // a folder where the log would go
     application->toggleBenchmark();
-    EXPECT_EQ(application->benchmarkFile, nullptr);
+    EXPECT_FALSE(application->benchmarkFile.isOpen());
     EXPECT_TRUE(messages.shown().empty());
     application->frameTime = 0.5f;
     application->runFrame();
     EXPECT_EQ(application->benchmarkFrames, 0);
+    ASSERT_EQ(chdir(previous), 0);
+}
+
+// A log that can't be written any more is reported once, taken away, and benchmarking ends.
+TEST_F(OutputsTest, BenchmarkLogThatFailsEndsWithOneMessage) {
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+    ASSERT_EQ(chdir(folder.root().c_str()), 0);
+    const struct {
+        const char *why;
+        bool device;
+        const char *reason;
+    } cases[] = {
+        {"on a full device", true, "No space left on device"},
+        // "Frames/s" and one line fit; the second line doesn't.
+        {"when the disk fills", false, "File too large"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.device) {
+            ASSERT_TRUE(makeFullDevice("Benchmark.xls")) << "no device node can be made here";
+        }
+        MessageCapture capture;
+        {
+            FileSizeLimit limit(c.device ? RLIM_INFINITY : 20);
+            application->toggleBenchmark();
+            EXPECT_TRUE(application->benchmarkFile.isOpen());
+            application->frameTime = 0.5f;
+            for (int i = 0; i < 5; i++) application->runFrame();
+        }
+        EXPECT_EQ(capture.errors(),
+                  std::vector<std::string>{std::string("Couldn't write \"Benchmark.xls\": ") + c.reason});
+        EXPECT_FALSE(application->benchmarkFile.isOpen());
+        EXPECT_EQ(application->benchmarkFrames, 0);
+        if (c.device) {
+            EXPECT_TRUE(isCharacterDevice("Benchmark.xls")) << "the device stays";
+        } else {
+            EXPECT_FALSE(TemporaryFolder::exists("Benchmark.xls")) << "the log cut short is gone";
+        }
+        std::remove("Benchmark.xls");
+    }
     ASSERT_EQ(chdir(previous), 0);
 }
 
