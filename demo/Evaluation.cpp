@@ -74,8 +74,9 @@ public:
         : app(app), factor(factor), width(app.width), height(app.height), sceneSampler(app.trilinearAniso) {
         app.onSize(width * factor, height * factor);
         app.trilinearAniso = sampler;
-        resized = app.backBuffer && app.backBuffer->getDesc().width == uint32_t(width * factor) &&
-                  app.backBuffer->getDesc().height == uint32_t(height * factor);
+        // A refused size leaves the app at its old one; targets that couldn't be made leave it unable
+        // to draw, the G-buffer included.
+        resized = app.width == width * factor && app.height == height * factor && app.canDrawFrame();
         if (!resized) showError("Couldn't resize the frame for supersampling");
     }
     ~Supersampled() {
