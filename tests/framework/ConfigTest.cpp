@@ -56,7 +56,10 @@ public:
         std::fflush(stderr);
         if (file) dup2(fileno(file), 2);
     }
-    ~StandardErrorCapture() { restore(); }
+    ~StandardErrorCapture() {
+        restore();
+        if (file) std::fclose(file);
+    }
     std::string text() {
         restore();
         std::string text;
@@ -220,9 +223,11 @@ TEST_F(ConfigTest, OddSettingsFilesAreReportedAndLeftAsTheyWere) {
             10);
         EXPECT_NE(outcome, ChildOutcome::Failed);
         EXPECT_NE(outcome, ChildOutcome::TimedOut) << "hung";
-        if (outcome == ChildOutcome::NotRun) std::printf("Not run: %s\n", c.what);
-        // A case that needs a file system of its own runs as root or with user namespaces.
-        if (outcome == ChildOutcome::NotRun && (c.needs != TinyFileSystem || geteuid() == 0))
+        // A file system of its own needs root or user namespaces, which a machine may not give;
+        // the child has said why.
+        if (outcome == ChildOutcome::NotRun && c.needs == TinyFileSystem)
+            std::printf("Not run: %s\n", c.what);
+        else if (outcome == ChildOutcome::NotRun)
             ADD_FAILURE() << "could not be set up";
         emptyFolder(root);
     }
@@ -276,8 +281,10 @@ TEST_F(ConfigTest, AFailedSaveKeepsTheChangesAndIsShownOnceUntilASaveWorks) {
     std::remove(storeFile.c_str());
     ASSERT_EQ(mkdir(storeFile.c_str(), 0700), 0);
     config.setInteger("KeyUp", 1);
+    StandardErrorCapture errorsAgain;
     EXPECT_FALSE(config.saveToRegistry());
     EXPECT_EQ(messages.errors(), (std::vector<std::string>{failure, failure}));
+    EXPECT_EQ(errorsAgain.text(), "Error: " + failure + "\n");
 }
 
 }  // namespace

@@ -145,9 +145,11 @@ protected:
         _exit(runApplication());
     }
 
-    static void waitForByte(int fd) {
+    // False when no run reached its first frame within seconds.
+    static bool closingStarted(int closing) {
+        pollfd waiting{closing, POLLIN, 0};
         char byte;
-        ASSERT_EQ(read(fd, &byte, 1), 1) << "the program ended before its first frame";
+        return poll(&waiting, 1, 10000) == 1 && read(closing, &byte, 1) == 1;
     }
 
     // The names in the store's folder other than the store itself: temporary and lock files.
@@ -186,7 +188,7 @@ TEST_F(SettingsExitTest, KilledAtRandomMomentsWhileEndingTheFileIsTheOldOrTheWho
         TemporaryFolder::write(storeFile, oldFile);
         pid_t child = startProgram(FirstCopy | SecondCopy, closing[1], -1);
         ASSERT_GT(child, 0);
-        waitForByte(closing[0]);
+        ASSERT_TRUE(closingStarted(closing[0]));
         Clock::time_point closed = Clock::now();
         alignas(inotify_event) char events[4096];
         pollfd watch{changes, POLLIN, 0};
@@ -209,7 +211,7 @@ TEST_F(SettingsExitTest, KilledAtRandomMomentsWhileEndingTheFileIsTheOldOrTheWho
         TemporaryFolder::write(storeFile, oldFile);
         pid_t child = startProgram(FirstCopy | SecondCopy, closing[1], -1);
         ASSERT_GT(child, 0);
-        waitForByte(closing[0]);
+        ASSERT_TRUE(closingStarted(closing[0]));
         std::this_thread::sleep_for(std::chrono::nanoseconds(moment(random)));
         kill(child, SIGKILL);
         int status = endOfRun(child);
@@ -230,7 +232,7 @@ TEST_F(SettingsExitTest, KilledAtRandomMomentsWhileEndingTheFileIsTheOldOrTheWho
 
     TemporaryFolder::write(storeFile, oldFile);
     pid_t child = startProgram(FirstCopy | SecondCopy, closing[1], -1);
-    waitForByte(closing[0]);
+    ASSERT_TRUE(closingStarted(closing[0]));
     EXPECT_EQ(endOfRun(child), 0);
     EXPECT_EQ(store(), newFile);
     EXPECT_EQ(leftovers(), std::set<std::string>{}) << "the next save removes what killed saves left";
@@ -250,8 +252,8 @@ TEST_F(SettingsExitTest, TwoCopiesEndingTogetherKeepBothCopiesChanges) {
         pid_t copies[2] = {startProgram(FirstCopy, closing[1], go[0]), startProgram(SecondCopy, closing[1], go[0])};
         ASSERT_GT(copies[0], 0);
         ASSERT_GT(copies[1], 0);
-        waitForByte(closing[0]);
-        waitForByte(closing[0]);
+        ASSERT_TRUE(closingStarted(closing[0]));
+        ASSERT_TRUE(closingStarted(closing[0]));
         ASSERT_EQ(write(go[1], "gg", 2), 2);  // both copies close their windows now
         for (pid_t copy : copies) {
             int status = 0;
