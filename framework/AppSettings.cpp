@@ -5,22 +5,8 @@
 
 namespace {
 
-// Hands every stored setting, with the field it feeds and its default, to visit, in the order they
-// are written. The windowed size is only stored while the window is not full-screen; the flag is
-// visited before it, so loading and saving take the same branch.
-template <typename Visit> void forEachSetting(BaseApp &app, Visit visit) {
-    visit("ShowFPS", app.showFPS, true);
-    visit("InvertMouse", app.invertMouse, false);
-    visit("MouseSensibility", app.mouseSensibility, 0.003f);
-    visit("Fullscreen", app.fullscreen, false);
-    visit("FullscreenWidth", app.fullscreenWidth, 640);
-    visit("FullscreenHeight", app.fullscreenHeight, 480);
-    if (!app.fullscreen) {
-        visit("WindowedWidth", app.width, 640);
-        visit("WindowedHeight", app.height, 480);
-    }
-    visit("AntiAliasSamples", app.antiAliasSamples, 0);
-    visit("VSync", app.vSync, false);
+// The key and joystick bindings, which the binding dialogs change.
+template <typename Visit> void forEachBinding(BaseApp &app, Visit visit) {
     visit("KeyLeft", app.leftKey, 37u);
     visit("KeyRight", app.rightKey, 39u);
     visit("KeyUp", app.upKey, 17u);
@@ -42,6 +28,25 @@ template <typename Visit> void forEachSetting(BaseApp &app, Visit visit) {
     visit("TurnXAxisInvert", app.invertTurnX, false);
     visit("TurnYAxisInvert", app.invertTurnY, true);
     visit("OptionsButton", app.optionsButton, 7);
+}
+
+// Hands every stored setting, with the field it feeds and its default, to visit, in the order they
+// are written. The windowed size is only stored while the window is not full-screen; the flag is
+// visited before it, so loading and saving take the same branch.
+template <typename Visit> void forEachSetting(BaseApp &app, Visit visit) {
+    visit("ShowFPS", app.showFPS, true);
+    visit("InvertMouse", app.invertMouse, false);
+    visit("MouseSensibility", app.mouseSensibility, 0.003f);
+    visit("Fullscreen", app.fullscreen, false);
+    visit("FullscreenWidth", app.fullscreenWidth, 640);
+    visit("FullscreenHeight", app.fullscreenHeight, 480);
+    if (!app.fullscreen) {
+        visit("WindowedWidth", app.width, 640);
+        visit("WindowedHeight", app.height, 480);
+    }
+    visit("AntiAliasSamples", app.antiAliasSamples, 0);
+    visit("VSync", app.vSync, false);
+    forEachBinding(app, visit);
 }
 
 void readSetting(const Config &config, const char *name, bool &field, bool byDefault) {
@@ -83,4 +88,9 @@ void BaseApp::loadConfig() {
 
 void BaseApp::saveConfig() {
     forEachSetting(*this, [this](const char *name, auto &field, auto) { writeSetting(config, name, field); });
+}
+
+void BaseApp::saveBindings() {
+    forEachBinding(*this, [this](const char *name, auto &field, auto) { writeSetting(config, name, field); });
+    config.saveToRegistry();
 }

@@ -86,6 +86,9 @@ public:
 
     void loadConfig();
     void saveConfig();
+    // Puts the key and joystick bindings into the store and writes what changed to the settings
+    // file at once, so that a binding just made outlives a crash.
+    void saveBindings();
     // The options dialog, hidden, at the front of the widget list: mouse, display and
     // anti-aliasing settings, with the buttons that open the binding dialogs.
     void buildOptionsDialog();
@@ -176,6 +179,8 @@ private:
     // The modal binding dialogs, put in front; each call makes a new one.
     void openKeysDialog();
     void openJoystickDialog();
+    // After a widget took a key or joystick event: the bindings, when a binding dialog is open.
+    void storeBindingsWhileBinding();
     void releaseMouse();
     void closeBenchmark();
     bool keyHeld(unsigned key) const { return key < KeyCount && keys[key]; }

@@ -73,6 +73,12 @@ void BaseApp::toggleOptions() {
         if (dialog) dialog->visible = show;
 }
 
+// Only the binding dialogs' buttons change bindings, and only on key and joystick input; writing
+// the file then happens only for what changed.
+void BaseApp::storeBindingsWhileBinding() {
+    if (keysDialog || joystickDialog) saveBindings();
+}
+
 // Mouse events go to the first enabled, visible widget under the cursor or capturing the mouse.
 template <typename Event>
 bool BaseApp::routeMouseEvent(int x, int y, bool bringToFront, Event event) {
@@ -147,6 +153,7 @@ bool BaseApp::onKey(unsigned key, bool pressed) {
     bool result = false;
     if (!mouseCaptured && routeInputEvent([&](Widget *widget) { return widget->onKey(key, pressed); })) {
         result = true;
+        storeBindingsWhileBinding();
     } else if (pressed) {
         result = true;
         if (key == 27) {
@@ -171,6 +178,7 @@ bool BaseApp::onKey(unsigned key, bool pressed) {
 bool BaseApp::onJoystickAxis(int axis, float value) {
     if (unsigned(axis) >= JoystickAxisSlots) return false;
     bool result = routeInputEvent([&](Widget *widget) { return widget->onJoystickAxis(axis, value); });
+    if (result) storeBindingsWhileBinding();
     // Deflections below 0.2 are noise; the rest of the range is stretched back to 0 ... 1.
     if (std::fabs(value) < 0.2f)
         joystickAxes[axis] = 0;
@@ -182,6 +190,7 @@ bool BaseApp::onJoystickAxis(int axis, float value) {
 bool BaseApp::onJoystickButton(int button, bool pressed) {
     if (unsigned(button) >= JoystickButtonSlots) return false;
     bool result = routeInputEvent([&](Widget *widget) { return widget->onJoystickButton(button, pressed); });
+    if (result) storeBindingsWhileBinding();
     if (!result && pressed && button == optionsButton) {
         toggleOptions();
         result = true;

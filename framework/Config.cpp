@@ -1,7 +1,9 @@
 #include "framework/Config.h"
 
+#include "platform/MessageBox.h"
 #include "platform/Registry.h"
 
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -27,6 +29,13 @@ float floatOf(uint32_t bits) {
     return value;
 }
 
+// "<what> <file>: <reason>", naming the file the store uses.
+void describeFailure(char *text, unsigned size, const char *what, const FileError &error) {
+    char file[4096];
+    if (!getRegistryFilePath(file, sizeof(file))) std::snprintf(file, sizeof(file), "the settings file");
+    std::snprintf(text, size, "%s %s: %s", what, file, error.reason);
+}
+
 }  // namespace
 
 Config::Config() : keyPath(copyText("SOFTWARE\\Talvo")) {}
@@ -38,7 +47,15 @@ Config::~Config() {
 
 void Config::loadFromRegistry() {
     RegistryKey key;
-    if (!openRegistryKeyForReading(keyPath, key)) return;
+    FileError error;
+    if (!openRegistryKeyForReading(keyPath, key, &error)) {
+        // A missing file or key is the first run; anything else the user should know of.
+        if (!error.failed()) return;
+        char message[4400];
+        describeFailure(message, sizeof(message), "Couldn't read the settings from", error);
+        showAndPrintError(message);
+        return;
+    }
     char name[256];
     for (unsigned index = 0;; index++) {
         uint32_t type = 0;
@@ -51,14 +68,30 @@ void Config::loadFromRegistry() {
     closeRegistryKey(key);
 }
 
-void Config::saveToRegistry() {
+bool Config::saveToRegistry() {
+    Array<RegistryDword> changes;
+    for (const ConfigEntry &entry : entries)
+        if (entry.dirty) changes.add(RegistryDword{entry.name, entry.value});
+    if (changes.isEmpty()) return true;
     RegistryKey key = nullptr;
-    for (const ConfigEntry &entry : entries) {
-        if (!entry.dirty) continue;
-        if (!key && !createRegistryKey(keyPath, key)) return;
-        writeRegistryDword(key, entry.name, entry.value);
+    FileError error;
+    bool saved = createRegistryKey(keyPath, key, &error) &&
+                 writeRegistryDwords(key, changes.data(), changes.getCount(), &error);
+    closeRegistryKey(key);
+    if (!saved) {
+        char message[4400];
+        describeFailure(message, sizeof(message), "Couldn't save the settings to", error);
+        if (saveFailureShown) {
+            printError(message);
+        } else {
+            showAndPrintError(message);
+            saveFailureShown = true;
+        }
+        return false;
     }
-    if (key) closeRegistryKey(key);
+    for (ConfigEntry &entry : entries) entry.dirty = false;
+    saveFailureShown = false;
+    return true;
 }
 
 ConfigEntry *Config::find(const char *name) const {

@@ -1,6 +1,6 @@
 // The program's settings: named 32-bit values mirrored from the settings store's key
 // "SOFTWARE\Talvo". The key is read once, values change in memory, and only the changed ones are
-// written back at the end.
+// written back, all in one write, when the program saves its settings.
 #pragma once
 
 #include "math/Array.h"
@@ -10,7 +10,7 @@
 struct ConfigEntry {
     char *name;      // owned copy
     uint32_t value;  // an integer, a bool as 0/1, or a float's bits
-    bool dirty;      // changed since it was read from the store
+    bool dirty;      // changed since it was read from the store or written to it
 };
 
 class Config {
@@ -20,10 +20,13 @@ public:
     Config &operator=(const Config &) = delete;
     ~Config();
 
-    // Appends every DWORD value of the key; a key that cannot be opened leaves the store empty.
+    // Appends every DWORD value of the key; a key that cannot be opened leaves the store empty. A
+    // settings file that is there but can't be read is named in an error message.
     void loadFromRegistry();
-    // Writes the dirty entries; with none, the store is not touched.
-    void saveToRegistry();
+    // Writes the dirty entries in one transaction; with none, the store is not touched. A failed
+    // write keeps them dirty, for the next save, and is reported in an error message shown once
+    // until a save succeeds again, and on standard error every time.
+    bool saveToRegistry();
 
     // Names compare ignoring ASCII case; a missing name gives the default and adds nothing.
     bool getBool(const char *name, bool defaultValue) const;
@@ -42,4 +45,5 @@ private:
 
     Array<ConfigEntry> entries;
     char *keyPath;
+    bool saveFailureShown = false;
 };

@@ -88,7 +88,7 @@ void BaseApp::onButtonClicked(PushButton *button) {
 }
 
 // closeWindow saves the fields first, so the dialog's choices written after it are what the next
-// device cycle reads.
+// device cycle reads. They go to the settings file at once, not only at the end of the program.
 void BaseApp::applyOptions() {
     closeWindow(false);
     config.setInteger("Fullscreen", fullscreenBox->checked);
@@ -101,4 +101,5 @@ void BaseApp::applyOptions() {
         antiAliasSamples = 2 * antiAliasList->selected;
         config.setInteger("AntiAliasSamples", antiAliasSamples);
     }
+    config.saveToRegistry();
 }

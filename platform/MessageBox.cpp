@@ -19,6 +19,17 @@ Uint32 sdlKindOf(unsigned flags) {
     return (flags & MessageBoxIconError) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
 }
 
+// False when there is nowhere to show it.
+bool showInBox(const char *text, const char *caption, unsigned flags) {
+    if (MessageBoxSink sink = currentSink()) {
+        sink(text, caption, flags);
+        return true;
+    }
+    return canShowBoxes() && SDL_ShowSimpleMessageBox(sdlKindOf(flags), caption, text, nullptr) == 0;
+}
+
+void print(const char *text, const char *caption) { std::fprintf(stderr, "%s: %s\n", caption, text ? text : ""); }
+
 }  // namespace
 
 MessageBoxSink setMessageBoxSink(MessageBoxSink sink) {
@@ -30,11 +41,13 @@ MessageBoxSink setMessageBoxSink(MessageBoxSink sink) {
 int showMessageBox(const char *text, const char *caption, unsigned flags) {
     if (!text) text = "";
     if (!caption) caption = "";
-    if (MessageBoxSink sink = currentSink()) {
-        sink(text, caption, flags);
-        return MessageBoxOk;
-    }
-    if (canShowBoxes() && SDL_ShowSimpleMessageBox(sdlKindOf(flags), caption, text, nullptr) == 0) return MessageBoxOk;
-    std::fprintf(stderr, "%s: %s\n", caption, text);
+    if (!showInBox(text, caption, flags)) print(text, caption);
     return MessageBoxOk;
 }
+
+void showAndPrintError(const char *text) {
+    showInBox(text ? text : "", "Error", MessageBoxIconError);
+    print(text, "Error");
+}
+
+void printError(const char *text) { print(text, "Error"); }

@@ -16,3 +16,9 @@ int showMessageBox(const char *text, const char *caption, unsigned flags);
 
 // How every part of the program reports a failure: an error box with the caption "Error".
 inline void showError(const char *text) { showMessageBox(text, "Error", MessageBoxIconError); }
+
+// For a failure that must not pass unseen when nobody watches the window: the error box, and the
+// line "Error: <text>" on standard error as well (once, also where the box itself goes there).
+void showAndPrintError(const char *text);
+// Just that line, for a failure the user has already been shown.
+void printError(const char *text);

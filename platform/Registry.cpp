@@ -1,8 +1,10 @@
 #include "platform/Registry.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileLock.h"
 #include "platform/UserDirectories.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -20,9 +22,10 @@ namespace {
 // A settings file is a few kilobytes; anything this large is not one.
 const unsigned maxRegistryFileBytes = 16u << 20;
 
-bool loadFile(RegistryKeyState &key, bool &missing) {
+// A missing file reads as an empty one.
+bool loadFile(RegistryKeyState &key, const char *path, bool &missing, FileError &error) {
     Array<char> contents;
-    FileReadResult result = readWholeFile(key.filePath, maxRegistryFileBytes, contents);
+    FileReadResult result = readWholeFile(path, maxRegistryFileBytes, contents, &error);
     missing = result == FileReadResult::Missing;
     if (result == FileReadResult::Failed) return false;
     if (missing) contents.add('\0');
@@ -31,18 +34,14 @@ bool loadFile(RegistryKeyState &key, bool &missing) {
     return true;
 }
 
-bool store(RegistryKeyState &key, Array<char> &newText) {
+// The first run makes the folders of the configured place; the target of a link must be there.
+bool makeFileFolder(const char *file, FileError &error) {
     char folder[4096];
-    std::memcpy(folder, key.filePath, sizeof(folder));
-    if (char *slash = std::strrchr(folder, '/')) {
-        *slash = '\0';
-        if (folder[0] && !makeFolders(folder)) return false;
-    }
-    if (!writeFileAtomically(key.filePath, newText.data(), newText.getCount())) return false;
-    newText.add('\0');
-    key.text = std::move(newText);
-    parseRegistryText(key.text.data(), key.text.getCount() - 1, key.document);
-    return true;
+    std::memcpy(folder, file, sizeof(folder));
+    char *slash = std::strrchr(folder, '/');
+    if (!slash || slash == folder) return true;
+    *slash = '\0';
+    return makeFolders(folder) || error.setFromErrno(errno);
 }
 
 RegistryKey makeKey(const char *subKey) {
@@ -86,24 +85,27 @@ bool getRegistryFilePath(char *buffer, unsigned bufferSize) {
            joinPath(buffer, bufferSize, configFolder, "Talvo/registry.reg");
 }
 
-bool openRegistryKeyForReading(const char *subKey, RegistryKey &key) {
+bool openRegistryKeyForReading(const char *subKey, RegistryKey &key, FileError *error) {
+    FileError ignored;
     key = makeKey(subKey);
     bool missing = false;
-    if (key && loadFile(*key, missing) && !missing && hasSection(key->document, key->keyPath)) return true;
+    if (key && loadFile(*key, key->filePath, missing, error ? *error : ignored) && !missing &&
+        hasSection(key->document, key->keyPath))
+        return true;
     closeRegistryKey(key);
     key = nullptr;
     return false;
 }
 
-bool createRegistryKey(const char *subKey, RegistryKey &key) {
+bool createRegistryKey(const char *subKey, RegistryKey &key, FileError *error) {
+    FileError ignored;
+    FileError &why = error ? *error : ignored;
     key = makeKey(subKey);
+    if (!key) return why.set("no place for the settings file was found");
     bool missing = false;
-    if (key && loadFile(*key, missing)) {
+    if (loadFile(*key, key->filePath, missing, why)) {
         key->writable = true;
-        if (hasSection(key->document, key->keyPath)) return true;
-        Array<char> newText;
-        writeRegistryDwordText(key->document, key->keyPath, nullptr, 0, newText);
-        if (store(*key, newText)) return true;
+        return true;
     }
     closeRegistryKey(key);
     key = nullptr;
@@ -136,12 +138,30 @@ bool readRegistryDword(RegistryKey key, const char *name, uint32_t &value) {
     return false;
 }
 
-bool writeRegistryDword(RegistryKey key, const char *name, uint32_t value) {
-    if (!key || !key->writable || !isStorableValueName(name)) return false;
+bool writeRegistryDwords(RegistryKey key, const RegistryDword *values, unsigned count, FileError *error) {
+    FileError ignored;
+    FileError &why = error ? *error : ignored;
+    if (!key || !key->writable) return why.set("the key is not open for writing");
+    for (unsigned i = 0; i < count; i++)
+        if (!isStorableValueName(values[i].name)) return why.set("a value name holds a control character");
+    char target[4096];
+    if (!makeFileFolder(key->filePath, why) || !resolveFileLinks(key->filePath, target, sizeof(target), why))
+        return false;
+    FileLock lock;
+    if (!lock.acquire(target, why)) return false;
     // Start from the file as it is now, so that nothing written since the key was opened is lost.
     bool missing = false;
-    if (!loadFile(*key, missing)) return false;
+    if (!loadFile(*key, target, missing, why)) return false;
     Array<char> newText;
-    writeRegistryDwordText(key->document, key->keyPath, name, value, newText);
-    return store(*key, newText);
+    writeRegistryDwordsText(key->document, key->keyPath, values, count, newText);
+    if (!writeFileAtomically(target, newText.data(), newText.getCount(), why)) return false;
+    newText.add('\0');
+    key->text = std::move(newText);
+    parseRegistryText(key->text.data(), key->text.getCount() - 1, key->document);
+    return true;
+}
+
+bool writeRegistryDword(RegistryKey key, const char *name, uint32_t value, FileError *error) {
+    const RegistryDword one{name, value};
+    return writeRegistryDwords(key, &one, 1, error);
 }

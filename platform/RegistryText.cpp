@@ -189,53 +189,80 @@ bool isStorableValueName(const char *name) {
     return true;
 }
 
-void writeRegistryDwordText(const RegistryDocument &document, const char *keyPath, const char *name, uint32_t value,
-                            Array<char> &out) {
+void writeRegistryDwordsText(const RegistryDocument &document, const char *keyPath, const RegistryDword *values,
+                             unsigned count, Array<char> &out) {
     out.release();
-    // Where the new text goes: the value's own line, else after the key's last line of content.
-    int replace = -1, insertAfter = -1;
+    // Where each value goes: the line it replaces, or -1 for a new line. Values whose name comes
+    // again later in the list are dropped, so each line is replaced at most once.
+    Array<int> replaces;
+    Array<bool> dropped;
+    unsigned newLines = 0;
+    for (unsigned v = 0; v < count; v++) {
+        replaces.add(-1);
+        bool later = false;
+        const unsigned length = static_cast<unsigned>(std::strlen(values[v].name));
+        for (unsigned w = v + 1; w < count && !later; w++)
+            later = equalsIgnoringCase(values[v].name, length, values[w].name,
+                                       static_cast<unsigned>(std::strlen(values[w].name)));
+        dropped.add(later);
+    }
+    // The new lines follow the key's last line of content.
+    int insertAfter = -1;
+    bool inKey = false;
     for (unsigned i = 0; i < document.lines.getCount(); i++) {
         const RegistryLine &line = document.lines[i];
         if (line.kind == RegistryLineKind::Section) {
-            if (isSectionOf(document, line, keyPath) && insertAfter < 0) insertAfter = static_cast<int>(i);
+            inKey = isSectionOf(document, line, keyPath);
+            if (inKey && insertAfter < 0) insertAfter = static_cast<int>(i);
             continue;
         }
-        if (line.section < 0 || !isSectionOf(document, document.lines[line.section], keyPath)) continue;
-        if (line.kind == RegistryLineKind::Blank) continue;
-        if (name && replace < 0 && line.kind == RegistryLineKind::Value && nameEquals(document, line, name))
-            replace = static_cast<int>(i);
+        if (!inKey || line.kind == RegistryLineKind::Blank) continue;
+        if (line.kind == RegistryLineKind::Value)
+            for (unsigned v = 0; v < count; v++)
+                if (!dropped[v] && replaces[v] < 0 && nameEquals(document, line, values[v].name)) {
+                    replaces[v] = static_cast<int>(i);
+                    break;
+                }
         insertAfter = static_cast<int>(i);
     }
+    for (unsigned v = 0; v < count; v++) newLines += !dropped[v] && replaces[v] < 0;
+    auto appendNewLines = [&] {
+        for (unsigned v = 0; v < count; v++)
+            if (!dropped[v] && replaces[v] < 0) appendDwordLine(out, values[v].name, values[v].value);
+    };
 
-    out.reserve(document.textLength + 64);
+    out.reserve(document.textLength + 64 + 48 * count);
     for (unsigned i = 0; i < document.lines.getCount(); i++) {
         const RegistryLine &line = document.lines[i];
-        bool replaced = static_cast<int>(i) == replace;
-        if (replaced) {
+        const unsigned first = i;
+        int replacing = -1;
+        if (line.kind == RegistryLineKind::Value)
+            for (unsigned v = 0; v < count && replacing < 0; v++)
+                if (replaces[v] == static_cast<int>(i)) replacing = static_cast<int>(v);
+        if (replacing >= 0) {
             appendText(out, document.text + line.start, line.dataStart);
             char data[24];
-            std::snprintf(data, sizeof(data), "dword:%08x", value);
+            std::snprintf(data, sizeof(data), "dword:%08x", values[replacing].value);
             appendString(out, data);
             if (line.length > 0 && document.text[line.start + line.length - 1] == '\r') out.add('\r');
             out.add('\n');
             // Continuation lines of the old data go with it.
             while (i + 1 < document.lines.getCount() && document.lines[i + 1].kind == RegistryLineKind::Continuation) i++;
-            continue;
-        }
-        // A last line without its break gets one, so that nothing is appended onto it.
-        appendText(out, document.text + line.start, line.length);
-        out.add('\n');
-        if (name && replace < 0 && static_cast<int>(i) == insertAfter) {
-            // After a value cut short the new line would be read as the rest of it; a blank line
+        } else {
+            // A last line without its break gets one, so that nothing is appended onto it.
+            appendText(out, document.text + line.start, line.length);
+            out.add('\n');
+            // After a value cut short the new lines would be read as the rest of it; a blank line
             // ends the old value first.
-            if (line.continued) out.add('\n');
-            appendDwordLine(out, name, value);
+            if (newLines > 0 && static_cast<int>(i) == insertAfter && line.continued) out.add('\n');
         }
+        // The key's last line may be one just replaced, or a continuation that went with it.
+        if (newLines > 0 && insertAfter >= static_cast<int>(first) && insertAfter <= static_cast<int>(i)) appendNewLines();
     }
     if (insertAfter >= 0) return;
     if (document.lines.isEmpty()) appendString(out, "Windows Registry Editor Version 5.00\n");
     // The blank line before the new key also ends a value cut short on the last line.
     appendString(out, "\n");
     appendSectionLine(out, keyPath);
-    if (name) appendDwordLine(out, name, value);
+    appendNewLines();
 }

@@ -42,8 +42,14 @@ bool nameEquals(const RegistryDocument &document, const RegistryLine &line, cons
 // Names that can be stored: no line breaks or other control characters.
 bool isStorableValueName(const char *name);
 
-// The document's text with the DWORD value set in the key: the data of its first line of that
-// name (of any type) is replaced, keeping the name as spelled there, or a new line follows the
-// key's last line, or the key is added at the end. With name null only the key is ensured.
-void writeRegistryDwordText(const RegistryDocument &document, const char *keyPath, const char *name, uint32_t value,
-                            Array<char> &out);
+struct RegistryDword {
+    const char *name;
+    uint32_t value;
+};
+
+// The document's text with the DWORD values set in the key, all in one pass: each value replaces
+// the data of the first line of its name (of any type), keeping the name as spelled there; the
+// others follow the key's last line, in their order, or come with the key, added at the end. Of
+// a name given twice the last value counts. With no values only the key is ensured.
+void writeRegistryDwordsText(const RegistryDocument &document, const char *keyPath, const RegistryDword *values,
+                             unsigned count, Array<char> &out);

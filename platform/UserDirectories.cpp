@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,30 +50,56 @@ bool joinPath(char *buffer, unsigned bufferSize, const char *folder, const char 
     return true;
 }
 
-FileReadResult readWholeFile(const char *path, unsigned maxBytes, Array<char> &contents) {
+FileReadResult readWholeFile(const char *path, unsigned maxBytes, Array<char> &contents, FileError *error) {
     contents.release();
-    FILE *file = std::fopen(path, "rb");
-    if (!file) return errno == ENOENT ? FileReadResult::Missing : FileReadResult::Failed;
+    FileError ignored;
+    FileError &why = error ? *error : ignored;
+    // Opening a FIFO for reading would wait for a writer; non-blocking it opens at once and the
+    // check below refuses it.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return FileReadResult::Missing;
+        why.setFromErrno(errno);
+        return FileReadResult::Failed;
+    }
     struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
-        static_cast<unsigned long long>(info.st_size) > maxBytes) {
-        std::fclose(file);
+    bool usable = false;
+    if (fstat(fd, &info) != 0)
+        why.setFromErrno(errno);
+    else if (S_ISDIR(info.st_mode))
+        why.setFromErrno(EISDIR);
+    else if (!S_ISREG(info.st_mode))
+        why.set("not a regular file");
+    else if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > maxBytes)
+        why.setFromErrno(EFBIG);
+    else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        why.setFromErrno(errno);
+    else
+        usable = true;
+    if (!usable) {
+        close(fd);
         return FileReadResult::Failed;
     }
     // Read up to the limit, not just the size seen, so a file that grows meanwhile is still bounded.
     contents.reserve(static_cast<unsigned>(info.st_size) + 1);
-    char chunk[4096];
-    size_t got;
-    bool tooLarge = false;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
-        if (contents.getCount() + got > maxBytes) {
-            tooLarge = true;
+    char chunk[16384];
+    bool failed = false;
+    for (;;) {
+        ssize_t got = read(fd, chunk, sizeof(chunk));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            failed = got < 0;
+            if (failed) why.setFromErrno(errno);
             break;
         }
-        for (size_t i = 0; i < got; i++) contents.add(chunk[i]);
+        if (contents.getCount() + static_cast<unsigned long long>(got) > maxBytes) {
+            failed = true;
+            why.setFromErrno(EFBIG);
+            break;
+        }
+        for (ssize_t i = 0; i < got; i++) contents.add(chunk[i]);
     }
-    bool failed = std::ferror(file) || tooLarge;
-    std::fclose(file);
+    close(fd);
     if (failed) {
         contents.release();
         return FileReadResult::Failed;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "math/Array.h"
+#include "platform/FileError.h"
 
 bool getHomeDirectory(char *buffer, unsigned bufferSize);
 bool getUserConfigDirectory(char *buffer, unsigned bufferSize);
@@ -12,5 +13,7 @@ bool joinPath(char *buffer, unsigned bufferSize, const char *folder, const char 
 
 enum class FileReadResult { Read, Missing, Failed };
 // The whole file, with a terminating zero after its bytes (not counted). Files larger than
-// maxBytes are refused as Failed.
-FileReadResult readWholeFile(const char *path, unsigned maxBytes, Array<char> &contents);
+// maxBytes, and anything that is not a regular file, are refused as Failed, without waiting on
+// it: a FIFO under the name gives no writer the chance to hold the caller up. Failed says why in
+// error, when given.
+FileReadResult readWholeFile(const char *path, unsigned maxBytes, Array<char> &contents, FileError *error = nullptr);

@@ -32,10 +32,11 @@ protected:
     Journal journal;
 };
 
+// "Apply" also writes the settings file at once, so a crash after it loses nothing.
 TEST_F(OptionsDialogRunTest, ApplyStoresTheChosenResolutionAndTheRestartedCycleUsesIt) {
     writeStore("\"Fullscreen\"=dword:00000001\n");
     int widthAfter = 0, heightAfter = 0;
-    std::string shownAfter;
+    std::string shownAfter, fileAfterApply;
     journal.script = [&](RecordingApp &self, int frame) {
         if (frame == 1) {
             ASSERT_STREQ(self.resolutionList->getItem(2), "1280x720");
@@ -47,6 +48,7 @@ TEST_F(OptionsDialogRunTest, ApplyStoresTheChosenResolutionAndTheRestartedCycleU
             widthAfter = self.fullscreenWidth;
             heightAfter = self.fullscreenHeight;
             shownAfter = self.resolutionList->getItem(self.resolutionList->selected);
+            fileAfterApply = store();
             postMessage(self.window, WM_CLOSE, 0, 0);
         }
     };
@@ -57,8 +59,10 @@ TEST_F(OptionsDialogRunTest, ApplyStoresTheChosenResolutionAndTheRestartedCycleU
     EXPECT_EQ(widthAfter, 1280);
     EXPECT_EQ(heightAfter, 720);
     EXPECT_EQ(shownAfter, "1280x720");
-    EXPECT_NE(store().find("\"FullscreenWidth\"=dword:00000500"), std::string::npos) << store();
-    EXPECT_NE(store().find("\"FullscreenHeight\"=dword:000002d0"), std::string::npos);
+    EXPECT_NE(fileAfterApply.find("\"FullscreenWidth\"=dword:00000500"), std::string::npos) << fileAfterApply;
+    EXPECT_NE(fileAfterApply.find("\"FullscreenHeight\"=dword:000002d0"), std::string::npos);
+    EXPECT_NE(fileAfterApply.find("\"KeyLeft\"=dword:00000025"), std::string::npos) << "with the other settings";
+    EXPECT_EQ(store(), fileAfterApply) << "nothing changed after Apply";
 }
 
 TEST_F(OptionsDialogRunTest, UncheckingFullscreenDisablesTheResolutionsAtOnceAndApplyRestartsWindowed) {
@@ -98,11 +102,12 @@ TEST_F(OptionsDialogRunTest, UncheckingFullscreenDisablesTheResolutionsAtOnceAnd
     EXPECT_NE(store().find("\"Fullscreen\"=dword:00000000"), std::string::npos) << store();
 }
 
-// A binding changes the field as soon as it is captured and is saved with the settings at the end.
-TEST_F(OptionsDialogRunTest, BindingsFromTheKeyAndJoystickDialogsWorkAtOnceAndReachTheStore) {
+// A binding changes the field as soon as it is captured, and the settings file at once.
+TEST_F(OptionsDialogRunTest, BindingsFromTheKeyAndJoystickDialogsWorkAtOnceAndReachTheFileAtOnce) {
     unsigned forwardKey = 0;
     int pitchAxis = 0;
     bool pitchInverted = false;
+    std::string afterKey, afterAxis;
     journal.script = [&](RecordingApp &self, int frame) {
         if (frame == 1) {
             pressKey(self.window, OptionsKey);
@@ -111,6 +116,7 @@ TEST_F(OptionsDialogRunTest, BindingsFromTheKeyAndJoystickDialogsWorkAtOnceAndRe
             clickOn(self.window, *findButton(self.keysDialog, "Forward"));
             pressKey(self.window, 'W');
             forwardKey = self.forwardKey;
+            afterKey = store();
             pressKey(self.window, 27);  // closes the key dialog, which goes at the next drawing
         }
         if (frame == 2) {
@@ -121,6 +127,7 @@ TEST_F(OptionsDialogRunTest, BindingsFromTheKeyAndJoystickDialogsWorkAtOnceAndRe
             self.onJoystickAxis(5, -0.8f);
             pitchAxis = self.turnXAxis;
             pitchInverted = self.invertTurnX;
+            afterAxis = store();
             postMessage(self.window, WM_CLOSE, 0, 0);
         }
     };
@@ -128,10 +135,12 @@ TEST_F(OptionsDialogRunTest, BindingsFromTheKeyAndJoystickDialogsWorkAtOnceAndRe
     EXPECT_EQ(forwardKey, unsigned('W'));
     EXPECT_EQ(pitchAxis, 5);
     EXPECT_TRUE(pitchInverted);
+    EXPECT_NE(afterKey.find("\"KeyForward\"=dword:00000057"), std::string::npos) << afterKey;
+    EXPECT_NE(afterAxis.find("\"TurnXAxis\"=dword:00000005"), std::string::npos) << afterAxis;
+    EXPECT_NE(afterAxis.find("\"TurnXAxisInvert\"=dword:00000001"), std::string::npos);
     std::string saved = store();
     EXPECT_NE(saved.find("\"KeyForward\"=dword:00000057"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\"TurnXAxis\"=dword:00000005"), std::string::npos);
-    EXPECT_NE(saved.find("\"TurnXAxisInvert\"=dword:00000001"), std::string::npos);
 }
 
 using OptionsDialogTest = OpenAppTest;

@@ -1,7 +1,8 @@
 // libFuzzer target for the settings file: the input, after its first byte, is the file. Every value
-// of the program's key is listed and read; then one DWORD is written (a value the file names, picked
-// by the first byte, or a new one) and the file read again, which must give the value just written
-// and leave every other DWORD as it was. A broken promise aborts, so the fuzzer reports it.
+// of the program's key is listed and read; then two DWORDs are written in one write (a value the
+// file names, picked by the first byte, or a new one, and another new one) and the file read again,
+// which must give the values just written and leave every other DWORD as it was. A broken promise
+// aborts, so the fuzzer reports it.
 #include "platform/Registry.h"
 
 #include "tests/fuzz/FuzzInput.h"
@@ -60,25 +61,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const unsigned pick = data[0] % (before.size() + 1);
     const std::string name = pick < before.size() ? before[pick].name : "FuzzSetting";
     if (!isStorableValueName(name.c_str())) return 0;
-    const uint32_t written = 0x01000193u * data[0];
+    const std::string names[2] = {name, sameName(name, "FuzzExtra") ? "FuzzOther" : "FuzzExtra"};
+    const RegistryDword written[2] = {{names[0].c_str(), 0x01000193u * data[0]}, {names[1].c_str(), 0x9E3779B9u + data[0]}};
 
     RegistryKey key;
     if (!createRegistryKey(keyPath, key)) return 0;
-    check(writeRegistryDword(key, name.c_str(), written));
+    check(writeRegistryDwords(key, written, 2));
     closeRegistryKey(key);
 
     const std::vector<Value> after = readValues();
-    bool found = false;
-    for (const Value &value : after) {
-        if (!sameName(value.name, name)) continue;
-        // Only the first value of a name counts; later ones are shadowed by it.
-        check(value.isDword && value.dword == written);
-        found = true;
-        break;
+    for (const RegistryDword &write : written) {
+        bool found = false;
+        for (const Value &value : after) {
+            if (!sameName(value.name, write.name)) continue;
+            // Only the first value of a name counts; later ones are shadowed by it.
+            check(value.isDword && value.dword == write.value);
+            found = true;
+            break;
+        }
+        check(found);
     }
-    check(found);
     for (const Value &old : before) {
-        if (!old.isDword || sameName(old.name, name)) continue;
+        if (!old.isDword || sameName(old.name, names[0]) || sameName(old.name, names[1])) continue;
         uint32_t now = ~old.dword;
         for (const Value &value : after)
             if (sameName(value.name, old.name)) {

@@ -1,11 +1,15 @@
 #include "TemporaryFolder.h"
 
+#include "platform/FileLock.h"
 #include "platform/Registry.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 #include <strings.h>
 #include <sys/resource.h>
@@ -221,6 +225,7 @@ TEST_F(RegistryTest, WrittenValuesReadBackWhateverTheFileHeldBefore) {
          "[hkey_current_user\\software\\talvo]  \n\"KeyLeft\"=dword:00000001\n"},
         {"values before any key", "\"KeyLeft\"=dword:00000001\n\"Blob\"=hex:01,\\\n" + section + "\n"},
         {"only unnamed values", section + "\n@=dword:00000005\n"},
+        {"the name written last in the key, continued", section + "\n\"KeyLeft\"=dword:00000001\\\n  rest\n"},
     };
     const struct {
         const char *name;
@@ -231,7 +236,6 @@ TEST_F(RegistryTest, WrittenValuesReadBackWhateverTheFileHeldBefore) {
         TemporaryFolder::write(file, before.text);
         std::vector<std::string> expected = contents();
         for (const auto &write : writes) {
-            ASSERT_TRUE(writeDword(write.name, write.value));
             // The first value of the name, in whatever case, becomes the DWORD, or the value joins the
             // end; every value of the name then reads it, as reading finds the first.
             const std::string value = ":" + std::to_string(write.value);
@@ -246,6 +250,15 @@ TEST_F(RegistryTest, WrittenValuesReadBackWhateverTheFileHeldBefore) {
             }
             if (!found) expected.push_back(write.name + ("=4" + value));
         }
+        // One value at a time, and both in one write.
+        for (const auto &write : writes) ASSERT_TRUE(writeDword(write.name, write.value));
+        EXPECT_EQ(contents(), expected) << TemporaryFolder::read(file);
+        TemporaryFolder::write(file, before.text);
+        const RegistryDword both[] = {{writes[0].name, writes[0].value}, {writes[1].name, writes[1].value}};
+        RegistryKey key;
+        ASSERT_TRUE(createRegistryKey(talvo, key));
+        EXPECT_TRUE(writeRegistryDwords(key, both, 2));
+        closeRegistryKey(key);
         EXPECT_EQ(contents(), expected) << TemporaryFolder::read(file);
     }
 }
@@ -271,8 +284,9 @@ TEST_F(RegistryTest, InterruptedWriteLeavesTheOldFileIntact) {
         << "the write did not fail";
     EXPECT_EQ(TemporaryFolder::read(file), before);
 
-    // The abandoned temporary file is no obstacle to the next write.
+    // The abandoned temporary file is no obstacle to the next write, which removes it.
     ASSERT_TRUE(writeDword("Setting50", 2));
+    EXPECT_FALSE(TemporaryFolder::exists(file + "." + std::to_string(child) + ".tmp"));
     RegistryKey key;
     ASSERT_TRUE(openRegistryKeyForReading(talvo, key));
     uint32_t value = 0;
@@ -281,10 +295,49 @@ TEST_F(RegistryTest, InterruptedWriteLeavesTheOldFileIntact) {
     closeRegistryKey(key);
 }
 
+TEST_F(RegistryTest, TemporaryFilesOfWritersThatDiedAreRemovedAndNeverRead) {
+    pid_t dead = fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) _exit(0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const std::string deadWriters = file + "." + std::to_string(dead) + ".tmp";
+    const std::string liveWriters = file + "." + std::to_string(getppid()) + ".tmp";
+    const std::string notOurs[] = {file + ".x.tmp", folder.path("other.reg.") + std::to_string(dead) + ".tmp",
+                                   file + "." + std::to_string(dead) + ".tmp.kept"};
+    const std::string half = "[HKEY_CURRENT_USER\\SOFTWARE\\Talvo]\n\"KeyLeft\"=dword:000000";
+    for (const std::string &path : {deadWriters, liveWriters}) TemporaryFolder::write(path, half);
+    for (const std::string &path : notOurs) TemporaryFolder::write(path, half);
+    EXPECT_EQ(listing(), "(no key)");
+
+    ASSERT_TRUE(writeDword("KeyRight", 39));
+    EXPECT_EQ(listing(), "KeyRight=4 ");
+    EXPECT_FALSE(TemporaryFolder::exists(deadWriters));
+    EXPECT_TRUE(TemporaryFolder::exists(liveWriters)) << "its writer may still finish";
+    for (const std::string &path : notOurs) EXPECT_TRUE(TemporaryFolder::exists(path)) << path;
+    EXPECT_FALSE(TemporaryFolder::exists(file + ".lock")) << "the lock goes with the write";
+}
+
+TEST_F(RegistryTest, AWriteWaitsWhileAnotherHoldsTheLock) {
+    FileLock held;
+    FileError error;
+    ASSERT_TRUE(held.acquire(file.c_str(), error)) << error.reason;
+    // Locks taken through separate opens of the lock file keep apart threads as they do processes.
+    std::atomic<int> written{-1};
+    std::thread writer([&] { written = writeDword("KeyLeft", 65); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(written, -1) << "the write did not wait for the lock";
+    EXPECT_FALSE(TemporaryFolder::exists(file));
+    held.release();
+    writer.join();
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(listing(), "KeyLeft=4 ");
+}
+
 TEST_F(RegistryTest, WritesKeepChangesMadeByOthersSinceTheKeyWasOpened) {
     RegistryKey key;
     ASSERT_TRUE(createRegistryKey(talvo, key));
-    TemporaryFolder::write(file, TemporaryFolder::read(file) + "\"FromElsewhere\"=dword:00000007\n");
+    EXPECT_FALSE(TemporaryFolder::exists(file)) << "the key comes with its first value, in the same write";
+    TemporaryFolder::write(file, "[HKEY_CURRENT_USER\\SOFTWARE\\Talvo]\n\"FromElsewhere\"=dword:00000007\n");
     ASSERT_TRUE(writeRegistryDword(key, "KeyLeft", 37));
     uint32_t value = 0;
     EXPECT_TRUE(readRegistryDword(key, "FromElsewhere", value));
