@@ -214,7 +214,9 @@ TEST_F(ConfigTest, OddSettingsFilesAreReportedAndLeftAsTheyWere) {
                 for (const std::string &message : expected) printed += "Error: " + message + "\n";
                 EXPECT_EQ(errors.text(), printed);
                 c.unchanged();
-                if (isA(file, S_IFREG)) EXPECT_EQ(TemporaryFolder::read(file), oldSettings);
+                if (isA(file, S_IFREG)) {
+                    EXPECT_EQ(TemporaryFolder::read(file), oldSettings);
+                }
                 std::set<std::string> left = filesIn(root);
                 left.erase("filler");
                 EXPECT_EQ(left, std::set<std::string>{"registry.reg"}) << "no temporary or lock file";
