@@ -5,6 +5,7 @@
 #include "device/DeviceResources.h"
 #include "gui/CheckBox.h"
 #include "gui/Dialog.h"
+#include "gui/DropDownList.h"
 #include "math/CameraCollision.h"
 #include "models/Model.h"
 #include "models/ObjReader.h"
@@ -85,6 +86,9 @@ bool App::init() {
     buildLightSphere(*sphereModel);
     for (int i = 0; i < LightCount; i++) lights[i] = LightTable[i];
 
+    // The demo draws with one sample and anti-aliases with its edge pass, so the options dialog's
+    // sample count would change nothing: the list stays, greyed, and shows "None" (openDevice).
+    antiAliasList->enabled = false;
     int tab = optionsDialog->addTab("ZORM");
     edgeCheckBox = new CheckBox("Use ZORM", 0, 0, 150, true);
     optionsDialog->addWidget(tab, edgeCheckBox);
@@ -107,7 +111,11 @@ bool App::openDevice() {
         fullscreen = false;
     }
     if (run.headless) fullscreen = false;
-    return D3D10App::openDevice(FormatR8G8B8A8UnormSrgb, FormatUnknown, 1, KeepSampleSetting | SampleBackBuffer);
+    // Asked for one sample with the setting kept, the device never takes a stored sample count.
+    if (!D3D10App::openDevice(FormatR8G8B8A8UnormSrgb, FormatUnknown, 1, KeepSampleSetting | SampleBackBuffer))
+        return false;
+    antiAliasList->selected = 0;
+    return true;
 }
 
 bool App::load() {

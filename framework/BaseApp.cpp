@@ -78,6 +78,7 @@ void BaseApp::drawGUI() {
         std::snprintf(text, sizeof(text), "%d", frameRate.step(frameTime));
         renderer->drawText(text, 8, 8, 30, 38, mainFont, clampLinearSampler, alphaBlendState, depthOffState);
     }
+    notice.draw(renderer, frameTime, width, height, mainFont, clampLinearSampler, alphaBlendState, depthOffState);
 }
 
 // The GUI's shared textures (check mark, panel corner) belong to the renderer of each device cycle,

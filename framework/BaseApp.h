@@ -5,6 +5,7 @@
 
 #include "framework/Config.h"
 #include "framework/FrameRateDisplay.h"
+#include "framework/Notice.h"
 #include "gui/CheckBoxListener.h"
 #include "gui/DropDownListener.h"
 #include "gui/PushButtonListener.h"
@@ -101,9 +102,10 @@ public:
     // tenth of a second, or closes it. A failed write ends the log with a message, and the log cut
     // short is removed.
     void toggleBenchmark();
-    // ScreenshotNN.dds and ScreenshotNN.png of the back buffer on the desktop. False, after the
-    // message "Couldn't save screenshot" (with the file and the reason when a write failed), when no
-    // number from 00 to 99 is free, the path is too long, or the capture or a write fails.
+    // ScreenshotNN.dds and ScreenshotNN.png of the back buffer on the desktop, printed and noticed
+    // on the frame. False, after the message "Couldn't save screenshot" with the folder or file and
+    // the reason (in a box, on standard error and as the notice), when the desktop can't take the
+    // files, no number from 00 to 99 is free, the path is too long, or the capture or a write fails.
     bool saveScreenshot();
     // The camera pose as source text on the clipboard; nothing happens when it can't be opened.
     void copyCameraToClipboard();
@@ -165,6 +167,8 @@ public:
     int benchmarkFrames = 0;
     float benchmarkTime = 0;
     FrameRateDisplay frameRate;
+    // Drawn over the frame after the widgets.
+    Notice notice;
 
     WindowInputState input;
     JoystickPoll joystick;

@@ -97,7 +97,8 @@ void BaseApp::applyOptions() {
         config.setInteger("FullscreenWidth", std::atoi(resolution));
         if (const char *x = std::strchr(resolution, 'x')) config.setInteger("FullscreenHeight", std::atoi(x + 1));
     }
-    if (antiAliasList->selected >= 0) {
+    // A list the application disabled holds no choice of the user's: the stored count stays.
+    if (antiAliasList->enabled && antiAliasList->selected >= 0) {
         antiAliasSamples = 2 * antiAliasList->selected;
         config.setInteger("AntiAliasSamples", antiAliasSamples);
     }

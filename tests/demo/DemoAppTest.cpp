@@ -2,6 +2,7 @@
 // toggle, the edge pass's screen constants after a resize, and the program's command line.
 #include "tests/demo/LoadedDemo.h"
 #include "tests/framework/RecordingApp.h"
+#include "tests/framework/WindowClicks.h"
 #include "tests/platform/FailingWrites.h"
 #include "tests/platform/RunCommand.h"
 #include "tests/renderer/MessageCapture.h"
@@ -11,6 +12,8 @@
 #include "device/StartRefusal.h"
 #include "gui/CheckBox.h"
 #include "gui/Dialog.h"
+#include "gui/DropDownList.h"
+#include "gui/PushButton.h"
 
 #include <unistd.h>
 
@@ -113,6 +116,45 @@ TEST_F(DemoAppTest, F5FlipsTheCheckBoxUnlessAWidgetTakesTheKey) {
     demo->widgets.addFirst(new KeyTaker());
     EXPECT_TRUE(demo->onKey(F5, true));
     EXPECT_TRUE(demo->edgeCheckBox->checked);
+}
+
+// The demo draws with one sample whatever the settings hold, so its options dialog shows the
+// anti-aliasing list greyed at "None": a click doesn't open it, and "Apply" keeps the stored count.
+TEST_F(DemoAppTest, TheAntiAliasingListIsGreyedAtNoneTakesNoClickAndApplyKeepsTheStoredCount) {
+    writeStore("\"AntiAliasSamples\"=dword:00000004\n");
+    open(640, 480);
+    const DropDownList &list = *demo->antiAliasList;
+    EXPECT_EQ(demo->sampleCount, 1);
+    EXPECT_FALSE(list.enabled);
+    EXPECT_STREQ(list.getItem(list.selected), "None");
+
+    pressKey(demo->window, 112);  // F1
+    ASSERT_TRUE(demo->optionsDialog->visible);
+    clickOn(demo->window, list);  // would open it
+    clickAt(demo->window, list.x + list.width - list.height * 0.5f, list.y + list.height * 0.75f);  // would step on
+    EXPECT_FALSE(list.isOpen);
+    EXPECT_STREQ(list.getItem(list.selected), "None");
+
+    // Disabled, the box is filled with half its yellow, opaque: nothing of the blue-green dialog
+    // or the scene shows through, as it does through the enabled colour.
+    demo->beginFrame();
+    demo->drawFrame();
+    demo->drawGUI();
+    demo->renderer->finish();
+    Image frame;
+    ASSERT_TRUE(demo->readBackBuffer(frame));
+    demo->endFrame();
+    const int x = int(list.x + list.width - list.height) - 8, y = int(list.y + list.height * 0.5f);
+    const uint8_t *fill = frame.getPixels() + (size_t(y) * 640 + size_t(x)) * 3;
+    EXPECT_GT(fill[0], 60);
+    EXPECT_EQ(fill[1], fill[0]);
+    EXPECT_EQ(fill[2], 0);
+
+    clickOn(demo->window, *demo->applyButton);
+    EXPECT_EQ(demo->window, nullptr) << "the device cycle ended";
+    EXPECT_EQ(demo->config.getInteger("AntiAliasSamples", -1), 4);
+    loaded.close();
+    EXPECT_NE(store().find("\"AntiAliasSamples\"=dword:00000004"), std::string::npos) << store();
 }
 
 // The east wing's corridor has its side wall at z = 288, facing -z; yaw 0 looks along +z. The

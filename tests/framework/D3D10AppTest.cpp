@@ -202,7 +202,8 @@ TEST_F(OpenRectangleAppTest, AResizeWhoseTargetsCantBeMadeDrawsNothingUntilALate
         EXPECT_FALSE(application->readBackBuffer(image));
         EXPECT_EQ(framesOf(3), 0);
         sendMessage(application->window, WM_KEYDOWN, 120, 0);  // F9: a screenshot has no frame to take
-        EXPECT_EQ(captured.errors(), (std::vector<std::string>{c.message, "Couldn't save screenshot"}))
+        EXPECT_EQ(captured.errors(),
+                  (std::vector<std::string>{c.message, "Couldn't save screenshot\nThe frame couldn't be read back"}))
             << "once, not at every frame";
 
         application->onSize(400, 300);
@@ -211,6 +212,76 @@ TEST_F(OpenRectangleAppTest, AResizeWhoseTargetsCantBeMadeDrawsNothingUntilALate
         EXPECT_EQ(caption(), "Quillvane (400x300)");
         EXPECT_EQ(captured.errors().size(), 2u);
     }
+}
+
+// The screenshot key's notice, of the files saved or of why there are none, is drawn in the window's
+// lower left corner with the GUI's font, white on a dark backdrop, until its time is up; a frame that
+// takes longer, as one held up by a message box, counts as a quarter of a second.
+TEST_F(OpenRectangleAppTest, TheScreenshotKeysNoticeIsDrawnOverTheFrameUntilItsTimeIsUp) {
+    TemporaryHome home(folder);
+    const std::string desktop = folder.path("Desktop");
+    // The notice's rows, the backdrop's margin included; the frame rate is drawn at the top.
+    const int top = 480 - 2 * int(Notice::Margin) - int(Notice::TextHeight), bottom = 480 - int(Notice::Margin) / 2;
+    auto drawFrame = [&](Image &image) {
+        application->frameTime = 1;
+        application->beginFrame();
+        application->drawFrame();
+        application->drawGUI();
+        application->renderer->finish();
+        ASSERT_TRUE(application->readBackBuffer(image));
+    };
+    // The text's pixels: near white, where the clear colour and the rectangle have none.
+    auto whitePixels = [&](const Image &image, int fromRow, int toRow) {
+        int count = 0;
+        for (int y = fromRow; y < toRow; y++)
+            for (int x = 0; x < 640; x++) {
+                const uint8_t *p = image.getPixels() + (size_t(y) * 640 + size_t(x)) * 3;
+                count += p[0] > 200 && p[1] > 200 && p[2] > 200;
+            }
+        return count;
+    };
+    const struct {
+        const char *why;
+        const char *desktopFolder;  // in the user-dirs file; empty: ~/Desktop
+        std::string notice, printed;
+    } cases[] = {
+        {"saved", "", "Saved Screenshot00.dds and .png on the desktop",
+         "Saved " + desktop + "/Screenshot00.dds and " + desktop + "/Screenshot00.png\n"},
+        {"the desktop lies under a file", "file/Desktop",
+         "Couldn't save screenshot: " + folder.path("file/Desktop") + ": Not a directory", ""},
+    };
+    TemporaryFolder::write(folder.path("file"), "not a folder");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        if (*c.desktopFolder)
+            TemporaryFolder::write(folder.path("config/user-dirs.dirs"),
+                                   std::string("XDG_DESKTOP_DIR=\"$HOME/") + c.desktopFolder + "\"\n");
+        Image frame;
+        drawFrame(frame);
+        ASSERT_EQ(whitePixels(frame, top, bottom), 0) << "no notice yet";
+
+        testing::internal::CaptureStdout();
+        sendMessage(application->window, WM_KEYDOWN, 120, 0);  // F9
+        sendMessage(application->window, WM_KEYUP, 120, 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+        ASSERT_NE(application->notice.getText(), nullptr);
+        EXPECT_EQ(application->notice.getText(), c.notice);
+
+        int framesShown = 0;
+        for (; framesShown < 20 && application->notice.getText(); framesShown++) {
+            drawFrame(frame);
+            EXPECT_GT(whitePixels(frame, top, bottom), 100) << "frame " << framesShown;
+            EXPECT_EQ(whitePixels(frame, top - 40, top), 0) << "frame " << framesShown;
+            const size_t corner = size_t(480 - Notice::Margin - 1) * 640 + size_t(Notice::Margin + 1);
+            const uint8_t *backdrop = frame.getPixels() + corner * 3;
+            EXPECT_LT(backdrop[2], unorm(0.6f)) << "darker than the clear colour";
+        }
+        EXPECT_EQ(framesShown, 12) << "3 s in quarters of a second";
+        drawFrame(frame);
+        EXPECT_EQ(whitePixels(frame, top, bottom), 0) << "gone";
+    }
+    EXPECT_EQ(messages.errors(),
+              std::vector<std::string>{"Couldn't save screenshot\n" + folder.path("file/Desktop") + ": Not a directory"});
 }
 
 TEST_F(D3D10AppTest, OpenDeviceMakesTheStandardStatesInOrder) {

@@ -72,10 +72,15 @@ TEST_F(OutputsTest, ScreenshotTakesTheFirstNumberFreeForBothNames) {
             TemporaryFolder::write(file(name), "taken");
             before.push_back(name);
         }
+        testing::internal::CaptureStdout();
         pressScreenshotKey();
+        const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(messages.shown().empty());
         std::vector<std::string> after = desktopFiles();
         std::string dds = std::string("Screenshot") + c.expected + ".dds", png = std::string("Screenshot") + c.expected + ".png";
+        EXPECT_EQ(printed, "Saved " + file(dds) + " and " + file(png) + "\n");
+        ASSERT_NE(application->notice.getText(), nullptr);
+        EXPECT_EQ(application->notice.getText(), "Saved " + dds + " and .png on the desktop");
         before.push_back(dds);
         before.push_back(png);
         std::sort(before.begin(), before.end());
@@ -90,12 +95,14 @@ TEST_F(OutputsTest, ScreenshotTakesTheFirstNumberFreeForBothNames) {
     }
 }
 
-TEST_F(OutputsTest, FailedScreenshotShowsTheErrorAndWritesNothing) {
+// The message box, the line on standard error and the notice over the frame all name the folder or
+// the file and the reason.
+TEST_F(OutputsTest, FailedScreenshotSaysWhyAndWritesNothing) {
     const std::string failed = "Couldn't save screenshot";
     const struct {
         const char *why;
         std::function<void()> arrange;
-        std::string message;
+        std::string detail;
         rlim_t sizeLimit;
     } cases[] = {
         {"all 100 numbers taken",
@@ -106,30 +113,45 @@ TEST_F(OutputsTest, FailedScreenshotShowsTheErrorAndWritesNothing) {
                  TemporaryFolder::write(file(name), "taken");
              }
          },
-         failed, RLIM_INFINITY},
-        {"the capture fails", [&] { application->backBufferReadable = false; }, failed, RLIM_INFINITY},
-        {"the disk fills", [] {}, failed + "\nCouldn't write \"" + file("Screenshot00.dds") + "\": File too large", 64},
+         desktop + ": Screenshot00 to Screenshot99 are all taken", RLIM_INFINITY},
+        {"the capture fails", [&] { application->backBufferReadable = false; }, "The frame couldn't be read back",
+         RLIM_INFINITY},
+        {"the disk fills", [] {}, "Couldn't write \"" + file("Screenshot00.dds") + "\": File too large", 64},
         // The DDS file is written, then the PNG can't be made: the DDS file goes too.
         {"the PNG can't be made",
          [&] {
              ASSERT_EQ(symlink(folder.path("nowhere/Screenshot.png").c_str(), file("Screenshot00.png").c_str()), 0);
          },
-         failed + "\nCouldn't write \"" + file("Screenshot00.png") + "\": No such file or directory", RLIM_INFINITY},
+         "Couldn't write \"" + file("Screenshot00.png") + "\": No such file or directory", RLIM_INFINITY},
         // Last, as the desktop stays moved.
         {"the desktop is missing", [&] { moveDesktop(folder.path("nowhere")); },
-         failed + "\nCouldn't write \"" + folder.path("nowhere") + "/Screenshot00.dds\": No such file or directory",
+         folder.path("nowhere") + ": No such file or directory", RLIM_INFINITY},
+        {"the desktop is a file", [&] { moveDesktop(folder.path("file")); }, folder.path("file") + ": Not a directory",
          RLIM_INFINITY},
+        {"the desktop lies under a file", [&] { moveDesktop(folder.path("file/Desktop")); },
+         folder.path("file/Desktop") + ": Not a directory", RLIM_INFINITY},
     };
+    TemporaryFolder::write(folder.path("file"), "not a folder");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
         MessageCapture capture;
         c.arrange();
         std::vector<std::string> before = desktopFiles();
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         {
             FileSizeLimit limit(c.sizeLimit);
             pressScreenshotKey();
         }
-        EXPECT_EQ(capture.errors(), std::vector<std::string>{c.message});
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        const std::string printed = testing::internal::GetCapturedStderr();
+        // The captured output is a file too, cut short by the same limit.
+        if (c.sizeLimit == RLIM_INFINITY) {
+            EXPECT_EQ(printed, "Error: " + failed + "\n" + c.detail + "\n");
+        }
+        EXPECT_EQ(capture.errors(), std::vector<std::string>{failed + "\n" + c.detail});
+        ASSERT_NE(application->notice.getText(), nullptr);
+        EXPECT_EQ(application->notice.getText(), failed + ": " + c.detail);
         EXPECT_EQ(desktopFiles(), before);
         for (const std::string &name : before) EXPECT_EQ(TemporaryFolder::read(file(name)), "taken") << name;
         for (const std::string &name : before) std::remove(file(name).c_str());
@@ -155,7 +177,8 @@ TEST_F(OutputsTest, ScreenshotPathLongerThanTheLimitFailsCleanly) {
             EXPECT_TRUE(capture.shown().empty());
             EXPECT_EQ(desktopFiles(), (std::vector<std::string>{"Screenshot00.dds", "Screenshot00.png"}));
         } else {
-            EXPECT_EQ(capture.errors(), std::vector<std::string>{"Couldn't save screenshot"});
+            EXPECT_EQ(capture.errors(), std::vector<std::string>{"Couldn't save screenshot\n" + path +
+                                                                 ": a screenshot's path would be longer than 259 characters"});
             EXPECT_TRUE(desktopFiles().empty());
         }
     }
