@@ -178,7 +178,10 @@ bool App::load() {
     const VertexAttribute edgeAttributes[2] = {{0, AttributePosition, AttributeFloat, 3},
                                                {0, AttributePosition, AttributeFloat, 3}};
     if ((edgeVertexFormat = renderer->addVertexFormat(edgeAttributes, 2, edgeShader)) < 0) return false;
-    return buildEdgeBuffer();
+    if (!buildEdgeBuffer()) return false;
+    // The run's time is its drawing's, from the first cycle's first frame on.
+    if (framesDrawn == 0) drawingBegan = std::chrono::steady_clock::now();
+    return true;
 }
 
 bool App::buildEdgeBuffer() {
