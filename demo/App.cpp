@@ -15,6 +15,8 @@
 #include "renderer/Renderer.h"
 #include "renderer/ShaderFile.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 
@@ -39,6 +41,29 @@ bool hasBothStages(const char *file) {
     return false;
 }
 
+// A camera placed outside the scene is allowed, but what it sees of the scene is its outer side, if
+// anything, so the user hears of it.
+void warnOfCameraOutside(const VertexStream &positions, const vec3 &camera) {
+    if (positions.valueCount == 0 || positions.componentCount < 3) return;
+    float low[3], high[3];
+    for (int axis = 0; axis < 3; axis++) low[axis] = high[axis] = positions.values[axis];
+    for (unsigned i = 1; i < positions.valueCount; i++) {
+        const float *p = positions.values + size_t(i) * positions.componentCount;
+        for (int axis = 0; axis < 3; axis++) {
+            low[axis] = std::min(low[axis], p[axis]);
+            high[axis] = std::max(high[axis], p[axis]);
+        }
+    }
+    const float at[3] = {camera.x, camera.y, camera.z};
+    bool inside = true;
+    for (int axis = 0; axis < 3; axis++) inside = inside && at[axis] >= low[axis] && at[axis] <= high[axis];
+    if (inside) return;
+    std::fprintf(stderr,
+                 "quillvane: warning: the camera at (%g, %g, %g) is outside the scene, which spans (%g, %g, %g) to "
+                 "(%g, %g, %g)\n",
+                 at[0], at[1], at[2], low[0], low[1], low[2], high[0], high[1], high[2]);
+}
+
 }  // namespace
 
 App::~App() {
@@ -61,6 +86,7 @@ bool App::init() {
     // The scene file is authored for the other handedness.
     const float mirror[3] = {1, 1, -1};
     sceneModel->scaleFirstStream(mirror);
+    if (run.cameraGiven) warnOfCameraOutside(sceneModel->getStream(0), run.cameraPosition);
 
     {
         StartUpStep step(startUpTimes.bspBuild);
@@ -160,7 +186,10 @@ bool App::load() {
     const VertexAttribute edgeAttributes[2] = {{0, AttributePosition, AttributeFloat, 3},
                                                {0, AttributePosition, AttributeFloat, 3}};
     if ((edgeVertexFormat = renderer->addVertexFormat(edgeAttributes, 2, edgeShader)) < 0) return false;
-    return buildEdgeBuffer();
+    if (!buildEdgeBuffer()) return false;
+    // The run's time is its drawing's, from the first cycle's first frame on.
+    if (framesDrawn == 0) drawingBegan = std::chrono::steady_clock::now();
+    return true;
 }
 
 bool App::buildEdgeBuffer() {

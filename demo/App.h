@@ -74,7 +74,6 @@ public:
     DemoRun run;
     StartUpTimes startUpTimes;
     int framesDrawn = 0;
-    double flightSeconds = 0;
     bool runFailed = false;
     Soak soak;
 
@@ -85,7 +84,12 @@ private:
     // the last frame and the end of the run.
     void followRun();
     // False, reported, with the run marked failed, when the frame can't be read back or written.
+    // Either way the file is noted for the run's last line.
     bool saveFrame(const std::string &path);
+    // The run's last line: the frames drawn and at what size, with or without the edge pass, for how
+    // long, and the files written or not.
+    void printRunSummary(double seconds) const;
+    double secondsSinceDrawingBegan() const;
     void endRun();
     // The soak run's step after each presented frame, its flight, its error check and its end.
     void followSoak();
@@ -94,7 +98,10 @@ private:
     void checkGlErrors();
     void endSoak();
 
-    std::chrono::steady_clock::time_point flightStart;
+    // For the run's last line.
+    std::chrono::steady_clock::time_point drawingBegan;
+    int edgePassFrames = 0;
+    std::string filesWritten, filesNotWritten;  // names, each after ", "
     // The window mode and size the settings held before the command line's took their place.
     struct {
         bool fullscreen;

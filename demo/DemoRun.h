@@ -14,8 +14,8 @@ struct DemoRun {
     float pitch = 0, yaw = 0;
     int edgePass = -1;  // -1: as the check box starts, 0 off, 1 on
     int frames = 0;     // 0: until the user quits
-    std::string screenshot;  // absolute path; .dds or else PNG
-    bool flyThrough = false;  // two screenshots, edge pass off then on, and the frame rate
+    std::string screenshot;  // absolute path, ending in .png or .dds
+    bool flyThrough = false;  // two screenshots, edge pass off then on
     std::string flyThroughFolder;
     bool evaluate = false;  // the edge pass's quality and cost over the poses of PoseFileName
     std::string evaluationFolder = "evaluation";
@@ -28,7 +28,10 @@ struct DemoRun {
 // The evaluation's camera poses, beside the program.
 extern const char *const PoseFileName;
 
-// Reads the arguments after the program name. False with a message in `error` for a bad option;
-// `help` is set for --help.
+// Reads the arguments after the program name. False with a message in `error` for a bad option or
+// value, and for options that can't go together: two of --evaluate, --soak and --restarts, or an
+// option that the chosen run would ignore. `help` is set for --help.
 bool parseDemoRun(int argc, const char *const *argv, DemoRun &run, bool &help, std::string &error);
+// Whether the name ends in the extension, in any case: "SHOT.DDS" ends in ".dds".
+bool hasExtension(const std::string &name, const char *extension);
 const char *demoUsage();

@@ -28,7 +28,9 @@ bool drawEvaluatedFrame(App &app, bool edgePass, Image *readBack) {
     app.beginFrame();
     app.drawPasses();
     app.renderer->finish();
-    if (readBack && !app.readBackBuffer(*readBack)) return fail("Couldn't read the frame back");
+    const char *failure;
+    if (readBack && !app.readBackBuffer(*readBack, failure))
+        return fail(std::string("Couldn't read the frame back: ") + failure);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 #include "platform/OutputFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -61,38 +62,59 @@ const char *evaluationCsvHeader() {
 std::string evaluationTable(const Array<PoseEvaluation> &results, const EvaluationRun &run) {
     std::string text = format("Edge anti-aliasing evaluation at %dx%d, %d edge lines, times averaged over %d frames\n",
                               run.width, run.height, run.edgeCount, run.timedFrames);
-    text += format("Against a 4x4-supersampled reference (16 samples a pixel, box-filtered in linear light); the\n"
-                   "peer is the frame at 2x2 the size (4 samples a pixel) without the edge pass. Edge pixels: the\n"
-                   "frame without the pass differs from the reference by more than %d/255 in some channel; written\n"
-                   "pixels: those the edge pass changed. Both supersampled frames read the textures' mip levels of the\n"
-                   "frame at the window size. Times: GPU per pass, CPU per frame until the GPU is done.\n\n",
+    text += "Against a 4x4-supersampled reference (16 samples a pixel, box-filtered in linear light);\n"
+            "the peer is the frame at 2x2 the size (4 samples a pixel) without the edge pass. Edge\n";
+    text += format("pixels: the frame without the pass differs from the reference by more than %d/255 in some\n",
                    EdgePixelThreshold);
-    text += format("%-20s %7s | %-20s | %-20s | %-20s | %-20s | %7s | %6s %6s %6s %6s\n", "", "edge", "edge PSNR dB",
-                   "whole PSNR dB", "written PSNR dB", "edge MAE", "pass", "pass", "frame", "frame", "peer");
-    text += format("%-20s %7s |", "pose", "pixels");
-    for (int group = 0; group < 4; group++) text += format(" %6s %6s %6s |", "off", "on", "peer");
-    text += format(" %7s | %6s %6s %6s %6s\n", "wrote", "ms", "on ms", "off ms", "ms");
-    auto row = [&](const PoseEvaluation &r) {
-        std::string line = format("%-20s %7ld |", r.pose.name, r.edgePixels);
-        for (const ErrorSums *sums : {r.edges, r.whole, r.written}) {
-            for (int frame = 0; frame < EvaluatedFrameCount; frame++)
-                line += format(" %6s", figure(peakSignalToNoise(sums[frame]), 2).c_str());
-            line += " |";
-        }
-        for (int frame = 0; frame < EvaluatedFrameCount; frame++)
-            line += format(" %6s", figure(meanAbsoluteError(r.edges[frame]), 2).c_str());
-        line += format(" | %7ld | %6.3f %6.2f %6.2f %6.2f\n", r.changedPixels, edgePassMs(r), r.frameMs,
-                       r.frameOffMs, r.peerFrameMs);
-        return line;
-    };
-    for (const PoseEvaluation &result : results) text += row(result);
+    text += "channel; written pixels: those the edge pass changed. Both supersampled frames read the\n"
+            "textures' mip levels of the frame at the window size. Times: GPU per pass, CPU per frame\n"
+            "until the GPU is done. evaluation.csv holds these figures and more: the whole picture's MAE\n"
+            "and the GPU time of each pass, pose by pose.\n\n";
     const PoseEvaluation total = evaluationTotal(results);
-    text += row(total);
+    // The pose column is as wide as the longest name, so that the tables fit in 100 columns for names
+    // of up to 23 characters.
+    int nameWidth = int(std::strlen(total.pose.name));
+    for (const PoseEvaluation &result : results) nameWidth = std::max(nameWidth, int(std::strlen(result.pose.name)));
+    auto threeFigures = [](const ErrorSums *sums, double (*measure)(const ErrorSums &)) {
+        std::string cells;
+        for (int frame = 0; frame < EvaluatedFrameCount; frame++)
+            cells += format(" %6s", figure(measure(sums[frame]), 2).c_str());
+        return cells;
+    };
+    const std::string offOnPeer = format(" %6s %6s %6s", "off", "on", "peer");
+
+    // The quality: PSNR over the edge pixels, the whole picture and the pixels the pass wrote.
+    text += format("%-*s %7s | %-20s | %-20s | %s\n", nameWidth, "", "edge", " edge PSNR dB", " whole PSNR dB",
+                   " written PSNR dB");
+    text += format("%-*s %7s |%s |%s |%s\n", nameWidth, "pose", "pixels", offOnPeer.c_str(), offOnPeer.c_str(),
+                   offOnPeer.c_str());
+    auto qualityRow = [&](const PoseEvaluation &r) {
+        return format("%-*s %7ld |%s |%s |%s\n", nameWidth, r.pose.name, r.edgePixels,
+                      threeFigures(r.edges, peakSignalToNoise).c_str(),
+                      threeFigures(r.whole, peakSignalToNoise).c_str(),
+                      threeFigures(r.written, peakSignalToNoise).c_str());
+    };
+    for (const PoseEvaluation &result : results) text += qualityRow(result);
+    text += qualityRow(total);
+
+    // The edge pixels' mean error and the times.
+    text += format("\n%-*s %7s | %-20s | %7s | %s\n", nameWidth, "", "pass", " edge MAE (0-255)", "pass",
+                   " frame ms");
+    text += format("%-*s %7s |%s | %7s |%s\n", nameWidth, "pose", "wrote", offOnPeer.c_str(), "GPU ms",
+                   offOnPeer.c_str());
+    auto costRow = [&](const PoseEvaluation &r) {
+        return format("%-*s %7ld |%s | %7.3f | %6.2f %6.2f %6.2f\n", nameWidth, r.pose.name, r.changedPixels,
+                      threeFigures(r.edges, meanAbsoluteError).c_str(), edgePassMs(r), r.frameOffMs, r.frameMs,
+                      r.peerFrameMs);
+    };
+    for (const PoseEvaluation &result : results) text += costRow(result);
+    text += costRow(total);
+
     text += "\nGPU ms per pass (overall):";
     for (int pass = 0; pass < FramePassCount; pass++)
         text += format(" %s %.3f", framePassName(FramePass(pass)), total.passMs[pass]);
-    text += format("\nEdge pass (copy + edges): %.3f ms GPU; frame %.2f ms with it, %.2f ms without; the "
-                   "4-sample peer's frame %.2f ms\n",
+    text += format("\nEdge pass (copy + edges): %.3f ms GPU; frame %.2f ms with it, %.2f ms without;\n"
+                   "the 4-sample peer's frame %.2f ms\n",
                    edgePassMs(total), total.frameMs, total.frameOffMs, total.peerFrameMs);
     return text;
 }

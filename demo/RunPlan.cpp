@@ -12,16 +12,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
 constexpr int FlightFrames = 90;
 
-bool endsWith(const std::string &text, const char *ending) {
-    size_t n = std::strlen(ending);
-    return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, ending) == 0;
-}
+void addName(std::string &names, const std::string &name) { names += (names.empty() ? "" : ", ") + name; }
 
 }  // namespace
 
@@ -38,33 +34,55 @@ void App::closeDevice() {
 
 bool App::saveFrame(const std::string &path) {
     Image image;
-    if (!readBackBuffer(image)) {
-        showError("Couldn't read the frame back");
+    const char *readBackFailure;
+    std::string failure;
+    if (!readBackBuffer(image, readBackFailure))
+        failure = "Couldn't write \"" + path + "\": " + readBackFailure;
+    else if (!(hasExtension(path, ".dds") ? image.writeDds(path.c_str()) : image.writePng(path.c_str())))
+        failure = writeFailureText(path.c_str());
+    if (!failure.empty()) {
+        showError(failure.c_str());
+        addName(filesNotWritten, path);
         return runFailed = true, false;
     }
-    bool saved = endsWith(path, ".dds") ? image.writeDds(path.c_str()) : image.writePng(path.c_str());
-    if (!saved) {
-        showError(writeFailureText(path.c_str()).c_str());
-        return runFailed = true, false;
-    }
-    std::printf("Saved %s\n", path.c_str());
+    addName(filesWritten, path);
     return true;
+}
+
+double App::secondsSinceDrawingBegan() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - drawingBegan).count();
+}
+
+void App::printRunSummary(double seconds) const {
+    std::string edgePass = edgePassFrames == framesDrawn ? "on" : edgePassFrames == 0 ? "off" : "";
+    if (edgePass.empty()) edgePass = "on in " + std::to_string(edgePassFrames);
+    std::printf("quillvane: %d frame%s at %dx%d, edge pass %s, %.2f s, %.1f frames/s", framesDrawn,
+                framesDrawn == 1 ? "" : "s", width, height, edgePass.c_str(), seconds,
+                seconds > 0 ? framesDrawn / seconds : 0.0);
+    if (!filesWritten.empty()) std::printf("; wrote %s", filesWritten.c_str());
+    if (!filesNotWritten.empty()) std::printf("; couldn't write %s", filesNotWritten.c_str());
+    std::printf("\n");
+    std::fflush(stdout);
 }
 
 void App::followRun() {
     framesDrawn++;
+    if (edgeCheckBox->checked) edgePassFrames++;
     if (run.evaluate) {
         // The whole evaluation runs within the first frame, through the same passes.
         Array<CameraPose> poses;
         EvaluationSettings settings;
         settings.outFolder = run.evaluationFolder;
         runFailed = !readPoseFile(PoseFileName, poses) || !runEvaluation(*this, poses, settings);
-        if (!runFailed) std::printf("The evaluation's files are in %s\n", settings.outFolder.c_str());
+        if (!runFailed)
+            std::printf("quillvane: %u poses evaluated at %dx%d in %.1f s; wrote summary.txt, evaluation.csv, "
+                        "edge-psnr.png and %u crop pictures in %s\n",
+                        poses.getCount(), width, height, secondsSinceDrawingBegan(), poses.getCount(),
+                        settings.outFolder.c_str());
         endRun();
         return;
     }
     if (run.flyThrough) {
-        if (framesDrawn == 1) flightStart = std::chrono::steady_clock::now();
         if (framesDrawn <= FlightFrames) {
             // A slow turn and a glide along the corridor; the last two frames repeat the final pose,
             // first without and then with the edge pass.
@@ -73,24 +91,24 @@ void App::followRun() {
             wy += 0.5f * std::sin(t * 3.14159265f);
             const vec3 glide = vec3(-std::sin(wy), 0, -std::cos(wy)) * (300 * t);
             camPos = bsp ? moveWithCollision(*bsp, camPos, camPos + glide) : camPos + glide;
-            if (framesDrawn == FlightFrames) {
-                flightSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - flightStart).count();
-                std::printf("Fly-through: %d frames at %dx%d in %.2f s, %.1f frames per second\n", FlightFrames - 1,
-                            width, height, flightSeconds, double(FlightFrames - 1) / flightSeconds);
-                edgeCheckBox->checked = false;
-            }
+            if (framesDrawn == FlightFrames) edgeCheckBox->checked = false;
             return;
         }
+        const double seconds = secondsSinceDrawingBegan();
         if (framesDrawn == FlightFrames + 1) {
-            if (!saveFrame(run.flyThroughFolder + "/quillvane-edges-off.png")) endRun();
             edgeCheckBox->checked = true;
-            return;
+            if (saveFrame(run.flyThroughFolder + "/quillvane-edges-off.png")) return;
+        } else {
+            saveFrame(run.flyThroughFolder + "/quillvane-edges-on.png");
         }
-        saveFrame(run.flyThroughFolder + "/quillvane-edges-on.png");
+        printRunSummary(seconds);
         endRun();
         return;
     }
     if (run.frames <= 0 || framesDrawn < run.frames) return;
+    // The time is the drawing's, without the writing of the picture.
+    const double seconds = secondsSinceDrawingBegan();
     if (!run.screenshot.empty()) saveFrame(run.screenshot);
+    printRunSummary(seconds);
     endRun();
 }

@@ -117,7 +117,8 @@ void App::restartSoakDevice() {
     soak.restarts++;
     soak.cycleFrames = 0;
     soak.largeSize = false;  // the new window has the size the run asked for
-    std::printf("Soak: restart %d after %d frames, resident %ld KiB\n", soak.restarts, soak.frames,
+    // Read before the restart, unlike the summary's readings, which are taken at the first frame after one.
+    std::printf("Soak: restart %d after %d frames, resident before the restart %ld KiB\n", soak.restarts, soak.frames,
                 readResidentMemory().current);
     std::fflush(stdout);
     onButtonClicked(applyButton);
@@ -126,15 +127,17 @@ void App::restartSoakDevice() {
 // Ends the program as closing the window does, with status 1 when OpenGL reported an error.
 void App::endSoak() {
     const ResidentMemory memory = readResidentMemory();
-    std::printf("Soak: %.0f s, %d frames, %d restarts\n", secondsBetween(soak.start, Soak::Clock::now()), soak.frames,
-                soak.restarts);
-    std::printf("Soak: resident memory after the first restart %ld KiB, after the last %ld KiB (%+.1f %%), "
-                "at the end %ld KiB, peak %ld KiB\n",
+    const double seconds = secondsBetween(soak.start, Soak::Clock::now());
+    std::printf("Soak: resident memory at the first frame after the first restart %ld KiB, after the last "
+                "%ld KiB (%+.1f %%), at the end %ld KiB, peak %ld KiB\n",
                 soak.residentAfterFirstRestart, soak.residentAfterLastRestart,
                 100.0 * double(soak.residentAfterLastRestart - soak.residentAfterFirstRestart) /
                     double(soak.residentAfterFirstRestart),
                 memory.current, memory.peak);
-    std::printf("Soak: %u OpenGL errors\n%s", soak.glErrors, soak.glErrorMessages.c_str());
+    // The size is the run's; the window also takes 5/4 of it at times.
+    std::printf("%squillvane: soak of %.0f s, %d frames at %dx%d, %d restarts, %.1f frames/s, %u OpenGL errors\n",
+                soak.glErrorMessages.c_str(), seconds, soak.frames, run.width, run.height, soak.restarts,
+                seconds > 0 ? soak.frames / seconds : 0.0, soak.glErrors);
     std::fflush(stdout);
     closeWindow(true);
     if (soak.glErrors) postQuitMessage(1);

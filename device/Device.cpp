@@ -380,6 +380,7 @@ Result Device::createTexture2D(const Texture2DDesc &desc, const SubresourceData 
     shape.arraySize = desc.arraySize;
     shape.samples = desc.sampleDesc.count;
     if (!validShape(shape, initialData != nullptr) || desc.sampleDesc.quality != 0) return Result::InvalidArgument;
+    if (desc.usage == UsageStaging && isStartStepRefused(StartStep::CreateStagingTexture)) return Result::OutOfMemory;
     Texture2D *made = new Texture2D(desc, shape);
     if (shape.samples > 1) made->glTarget = shape.arraySize > 1 ? GL_TEXTURE_2D_MULTISAMPLE_ARRAY : GL_TEXTURE_2D_MULTISAMPLE;
     else if (shape.miscFlags & MiscTextureCube) made->glTarget = shape.arraySize > 6 ? GL_TEXTURE_CUBE_MAP_ARRAY : GL_TEXTURE_CUBE_MAP;

@@ -229,7 +229,14 @@ void D3D10App::onSize(int newWidth, int newHeight) {
 }
 
 bool D3D10App::readBackBuffer(Image &image) {
+    const char *failure;
+    return readBackBuffer(image, failure);
+}
+
+bool D3D10App::readBackBuffer(Image &image, const char *&failure) {
+    failure = "there is no frame: the frame's targets are missing";
     if (!backBuffer) return false;
+    failure = "the device couldn't make a texture to copy the frame into";
     Texture2DDesc desc;
     desc.width = uint32_t(width);
     desc.height = uint32_t(height);
@@ -257,6 +264,7 @@ bool D3D10App::readBackBuffer(Image &image) {
     MappedSubresource mapped;
     if (context->map(staging, 0, MapRead, 0, &mapped) != Result::Ok) {
         releaseObject(staging);
+        failure = "the device couldn't map the frame's copy for reading";
         return false;
     }
     bool tenBit = backBufferFormat == FormatR10G10B10A2Unorm;
@@ -277,5 +285,6 @@ bool D3D10App::readBackBuffer(Image &image) {
     }
     context->unmap(staging, 0);
     releaseObject(staging);
+    failure = made ? "" : "there is no memory for the picture";
     return made;
 }

@@ -36,6 +36,8 @@ public:
     // The back buffer as an RGB8 image (RGB10A2 for a 10-bit one), rows top to bottom; false while
     // there is none.
     bool readBackBuffer(Image &image) override;
+    // The same, with why it failed in `failure`, for the caller to name in its message.
+    bool readBackBuffer(Image &image, const char *&failure);
 
     // All of them or none: every failure is shown and what was made is released again.
     bool createFrameTargets(bool registerBackBuffer);

@@ -1,10 +1,10 @@
 // The demo application on the device, offscreen, with the generated scene data: its frame, the F5
 // toggle, the edge pass's screen constants after a resize, and the program's command line.
 #include "tests/demo/LoadedDemo.h"
+#include "tests/demo/RunProgram.h"
 #include "tests/framework/RecordingApp.h"
 #include "tests/framework/WindowClicks.h"
 #include "tests/platform/FailingWrites.h"
-#include "tests/platform/RunCommand.h"
 #include "tests/renderer/MessageCapture.h"
 
 #include "device/Device.h"
@@ -264,14 +264,25 @@ TEST_F(DemoAppTest, TheCommandLinesSizeAndHeadlessModeAreNotStored) {
     EXPECT_NE(stored.find("\"WindowedHeight\"=dword:00000258"), std::string::npos) << stored;
 }
 
-// Runs the program offscreen with these options and a settings store of its own, started in
-// `startFolder` when one is given; its exit status, and what it printed on standard output and error.
-int runProgram(const std::string &options, std::string &output, const std::string &startFolder = "") {
+// The last frame of a run that can't be read back is named with the reason and fails the run.
+TEST_F(DemoAppTest, ARunWhoseFrameCantBeReadBackFailsNamingTheFile) {
     TemporaryFolder folder;
-    return runCommand((startFolder.empty() ? "" : "cd '" + startFolder + "' && ") +
-                          "SDL_VIDEODRIVER=offscreen QV_REGISTRY_FILE='" + folder.path("settings.reg") + "' " +
-                          std::string(QV_PROGRAM_DIR) + "/quillvane " + options,
-                      output);
+    const std::string path = folder.path("shot.png");
+    open(160, 120);
+    demo->run.frames = 2;
+    demo->run.screenshot = path;
+    expectedErrors = {"Couldn't write \"" + path + "\": the device couldn't make a texture to copy the frame into"};
+    refuseStartStep(StartStep::CreateStagingTexture);
+    int exitCode = 0, iterations = 0;
+    while (runLoopIteration(exitCode) && iterations++ < 100) {
+    }
+    refuseStartStep(StartStep::None);
+    // This loop took the run's quit message; the tear-down waits for one of its own.
+    postQuitMessage(0);
+    EXPECT_EQ(demo->framesDrawn, 2);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(messages.errors(), expectedErrors);
+    EXPECT_FALSE(TemporaryFolder::exists(path));
 }
 
 // The program itself: a bad option is named and ends the program with status 2 before anything opens.
@@ -306,7 +317,7 @@ TEST(DemoProgramTest, AScreenshotThatCantBeWrittenFailsTheRun) {
         EXPECT_EQ(runProgram("--headless --frames 2 --size 160x120 --screenshot " + full, output), 1);
         EXPECT_NE(output.find("Couldn't write \"" + full + "\": No space left on device"), std::string::npos)
             << output;
-        EXPECT_EQ(output.find("Saved"), std::string::npos) << output;
+        EXPECT_EQ(output.find("wrote"), std::string::npos) << output;
         EXPECT_TRUE(isCharacterDevice(full));
     }
 }
@@ -321,10 +332,9 @@ TEST(DemoProgramTest, AFlyThroughWhosePictureCantBeWrittenFailsTheRun) {
     ASSERT_EQ(symlink(folder.path("missing/picture.png").c_str(), edgesOn.c_str()), 0);
     std::string output;
     EXPECT_EQ(runProgram("", output, folder.root()), 1);
-    EXPECT_NE(output.find("Saved " + edgesOff), std::string::npos) << output;
     EXPECT_NE(output.find("Couldn't write \"" + edgesOn + "\": No such file or directory"), std::string::npos)
         << output;
-    EXPECT_EQ(output.find("Saved " + edgesOn), std::string::npos) << output;
+    EXPECT_NE(output.find("; wrote " + edgesOff + "; couldn't write " + edgesOn + "\n"), std::string::npos) << output;
 }
 
 }  // namespace

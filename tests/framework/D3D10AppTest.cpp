@@ -199,7 +199,9 @@ TEST_F(OpenRectangleAppTest, AResizeWhoseTargetsCantBeMadeDrawsNothingUntilALate
         application->renderer->bindScreenTargets();
         application->renderer->clear(true, false, false, RectangleApp::ClearColor, 0, 0);
         Image image;
-        EXPECT_FALSE(application->readBackBuffer(image));
+        const char *failure = "";
+        EXPECT_FALSE(application->readBackBuffer(image, failure));
+        EXPECT_STREQ(failure, "there is no frame: the frame's targets are missing");
         EXPECT_EQ(framesOf(3), 0);
         sendMessage(application->window, WM_KEYDOWN, 120, 0);  // F9: a screenshot has no frame to take
         EXPECT_EQ(captured.errors(),
