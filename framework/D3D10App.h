@@ -56,5 +56,8 @@ public:
 
 private:
     Direct3D10Renderer *direct3DRenderer() const;
+    // The window's client size becomes the frame's; a window smaller than wanted says so on
+    // standard error.
+    void takeClientSize(int wantedWidth, int wantedHeight);
     bool createStandardStates();
 };
