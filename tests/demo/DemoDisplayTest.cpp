@@ -1,7 +1,7 @@
 // The program itself on the displays it meets: offscreen, where there is no screen to fit and every
-// size is drawn as asked, and in a window on an X server whose screen is smaller than the size asked
-// for (xvfb-run). Each run has a folder and a settings file of its own; pictures are measured with
-// ImageMagick.
+// size is drawn as asked; with DISPLAY naming no X server, where it runs as with no display at all;
+// and in a window on an X server whose screen is smaller than the size asked for (xvfb-run). Each
+// run has a folder and a settings file of its own; pictures are measured with ImageMagick.
 #include "tests/demo/CsvCells.h"
 #include "tests/platform/RunCommand.h"
 #include "tests/platform/TemporaryFolder.h"
@@ -10,16 +10,28 @@
 
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const std::string programFolder = QV_PROGRAM_DIR;
 
+bool exists(const std::string &path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
 // "WxH" of a picture as ImageMagick reads it.
 std::string pictureSize(const std::string &path) {
     std::string size;
     return runCommand("identify -format %wx%h '" + path + "'", size) == 0 ? size : "unreadable: " + size;
+}
+
+size_t occurrences(const std::string &text, const std::string &part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) count++;
+    return count;
 }
 
 class DemoDisplayTest : public ::testing::Test {
@@ -73,6 +85,28 @@ TEST_F(DemoDisplayTest, TheEvaluationRunsAtTheSizeAsked) {
     ASSERT_GE(names.size(), 2u);
     EXPECT_EQ(names[names.size() - 2] + "=" + cells[cells.size() - 2], "width=1280");
     EXPECT_EQ(names.back() + "=" + cells.back(), "height=720");
+}
+
+// SDL opens its offscreen driver by itself when the X server named isn't there. Without options
+// that is the fly-through with its two pictures; with options a run that ends after 60 frames.
+TEST_F(DemoDisplayTest, ADisplayWithNoServerRunsAsWithNoDisplay) {
+    int number = 90;
+    while (exists("/tmp/.X11-unix/X" + std::to_string(number)) || exists("/tmp/.X" + std::to_string(number) + "-lock"))
+        number++;
+    const std::string display = ":" + std::to_string(number);
+    const std::string launcher = "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=" + display;
+    const std::string notice = "quillvane: no display at " + display + "; drawing offscreen\n";
+
+    std::string output;
+    EXPECT_EQ(run(launcher, "", output), 0) << output;
+    EXPECT_EQ(occurrences(output, notice), 1u) << output;
+    EXPECT_NE(output.find("Fly-through: "), std::string::npos) << output;
+    for (const char *picture : {"quillvane-edges-off.png", "quillvane-edges-on.png"})
+        EXPECT_EQ(pictureSize(folder.path(picture)), "640x480") << picture;
+
+    EXPECT_EQ(run(launcher, "--size 160x120 --screenshot last.png", output), 0) << output;
+    EXPECT_EQ(occurrences(output, notice), 1u) << output;
+    EXPECT_EQ(pictureSize(folder.path("last.png")), "160x120");
 }
 
 // The window is shrunk to the 800x600 screen and says so; the frame it draws has the window's size.
