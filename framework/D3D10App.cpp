@@ -109,6 +109,7 @@ bool D3D10App::openDevice(DxgiFormat backFormat, DxgiFormat depthFormat, int sam
     if (sampleCount <= 0 || display.factory->createSwapChain(device, desc, &swapChain) != Result::Ok)
         return fail("Couldn't create swapchain");
     display.factory->makeWindowAssociation(window, AssociationNoWindowChanges | AssociationNoAltEnter);
+    if (fullscreen && !fillsScreen() && !returnToWindow(workArea)) return false;
 
     if (fullscreen) captureMouse(!optionsDialog->visible);
 
@@ -133,6 +134,31 @@ void D3D10App::takeClientSize(int wantedWidth, int wantedHeight) {
     if (width != wantedWidth || height != wantedHeight)
         std::fprintf(stderr, "Note: a window of %dx%d doesn't fit on the screen; it is %dx%d\n", wantedWidth,
                      wantedHeight, width, height);
+}
+
+// A screen without a mode of the size asked for is given the nearest one, and the window then
+// reports that mode's size, whether or not anything made it fill the screen (an X server without a
+// window manager leaves it as it was).
+bool D3D10App::fillsScreen() const {
+    WindowRect client;
+    getClientRect(window, client);
+    return client.right == width && client.bottom == height;
+}
+
+// The full-screen window becomes a framed one of the windowed size, centred in the work area, and
+// the swap chain follows it; the settings no longer choose full screen.
+bool D3D10App::returnToWindow(const WindowRect &workArea) {
+    swapChain->setFullscreenState(false, nullptr);
+    returnToWindowedSettings();
+    const int wantedWidth = width, wantedHeight = height;
+    const WindowPlacement placement = placeWindow(width, height, WindowStyleOverlapped, workArea);
+    setWindowStyle(window, WindowStyleOverlapped, placement.x, placement.y, placement.width, placement.height);
+    takeClientSize(wantedWidth, wantedHeight);
+    if (swapChain->resizeBuffers(1, uint32_t(width), uint32_t(height), backBufferFormat, 0) != Result::Ok)
+        return fail("Couldn't resize swapchain");
+    // Shown once the window is back, so that nothing full screen hides the message.
+    showError("Couldn't switch to full screen");
+    return true;
 }
 
 bool D3D10App::createStandardStates() {
