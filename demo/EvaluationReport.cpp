@@ -54,7 +54,7 @@ const char *evaluationCsvHeader() {
     return "pose,edge_pixels,edge_psnr_off,edge_psnr_on,edge_psnr_peer,edge_mae_off,edge_mae_on,edge_mae_peer,"
            "psnr_off,psnr_on,psnr_peer,mae_off,mae_on,mae_peer,written_psnr_off,written_psnr_on,written_psnr_peer,"
            "edge_count,edge_pass_pixels,fill_ms,ambient_ms,lights_ms,copy_ms,edges_ms,edge_pass_ms,frame_ms,"
-           "frame_off_ms,peer_frame_ms";
+           "frame_off_ms,peer_frame_ms,width,height";
 }
 
 }  // namespace
@@ -135,7 +135,8 @@ bool writeEvaluationCsv(const std::string &path, const Array<PoseEvaluation> &re
             text += "," + figure(peakSignalToNoise(r.written[frame]), 4);
         text += format(",%d,%ld", run.edgeCount, r.changedPixels);
         for (int pass = 0; pass < FramePassCount; pass++) text += format(",%.4f", r.passMs[pass]);
-        text += format(",%.4f,%.4f,%.4f,%.4f\n", edgePassMs(r), r.frameMs, r.frameOffMs, r.peerFrameMs);
+        text += format(",%.4f,%.4f,%.4f,%.4f,%d,%d\n", edgePassMs(r), r.frameMs, r.frameOffMs, r.peerFrameMs,
+                       run.width, run.height);
     }
     return writeTextFile(path, text);
 }

@@ -1,6 +1,9 @@
 // The settings table: which stored value feeds which field, with its default.
 #include "framework/BaseApp.h"
 
+#include "gui/CheckBox.h"
+#include "gui/DropDownList.h"
+
 #include <cstring>
 
 namespace {
@@ -92,5 +95,16 @@ void BaseApp::saveConfig() {
 
 void BaseApp::saveBindings() {
     forEachBinding(*this, [this](const char *name, auto &field, auto) { writeSetting(config, name, field); });
+    config.saveToRegistry();
+}
+
+void BaseApp::returnToWindowedSettings() {
+    fullscreen = false;
+    forEachSetting(*this, [this](const char *name, auto &field, auto byDefault) {
+        if (!std::strncmp(name, "Windowed", 8)) readSetting(config, name, field, byDefault);
+    });
+    config.setInteger("Fullscreen", 0);
+    fullscreenBox->checked = false;
+    resolutionList->enabled = false;
     config.saveToRegistry();
 }

@@ -90,6 +90,9 @@ public:
     // Puts the key and joystick bindings into the store and writes what changed to the settings
     // file at once, so that a binding just made outlives a crash.
     void saveBindings();
+    // Back from a full screen that didn't take: the window mode with the windowed size the settings
+    // keep, and full screen no longer chosen, neither in the dialog nor in the settings file.
+    void returnToWindowedSettings();
     // The options dialog, hidden, at the front of the widget list: mouse, display and
     // anti-aliasing settings, with the buttons that open the binding dialogs.
     void buildOptionsDialog();

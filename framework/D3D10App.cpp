@@ -10,6 +10,7 @@
 #include "gui/DropDownListener.h"
 #include "images/Image.h"
 #include "platform/MessageBox.h"
+#include "platform/VideoSystem.h"
 #include "platform/Window.h"
 #include "platform/WindowGeometry.h"
 #include "renderer/Direct3D10Renderer.h"
@@ -75,15 +76,15 @@ bool D3D10App::openDevice(DxgiFormat backFormat, DxgiFormat depthFormat, int sam
     char caption[256];
     std::snprintf(caption, sizeof(caption), "%s (%dx%d)", getTitle(), width, height);
     uint32_t style = fullscreen ? WindowStylePopup : WindowStyleOverlapped;
+    const WindowRect workArea{outputDesc.workArea.left, outputDesc.workArea.top, outputDesc.workArea.right,
+                              outputDesc.workArea.bottom};
+    const int wantedWidth = width, wantedHeight = height;
     WindowPlacement placement{0, 0, width, height};
-    if (!fullscreen) {
-        const Rect &area = outputDesc.workArea;
-        placement = placeWindow(width, height, style, WindowRect{area.left, area.top, area.right, area.bottom});
-    }
+    // Offscreen there is no screen to fit, whatever size the driver's pretend display has.
+    if (!fullscreen && !isHeadless()) placement = placeWindow(width, height, style, workArea);
     window = createWindow("Talvo", caption, style, placement.x, placement.y, placement.width, placement.height);
     if (!window) return fail("Couldn't create window");
-    WindowRect client;
-    getClientRect(window, client);
+    takeClientSize(wantedWidth, wantedHeight);
 
     if (createDevice(display.adapter, CreateDeviceSingleThreaded, &device) != Result::Ok)
         return fail("Couldn't create D3D10 device");
@@ -93,8 +94,8 @@ bool D3D10App::openDevice(DxgiFormat backFormat, DxgiFormat depthFormat, int sam
     sampleCount = found;
 
     SwapChainDesc desc;
-    desc.bufferDesc.width = uint32_t(client.right);
-    desc.bufferDesc.height = uint32_t(client.bottom);
+    desc.bufferDesc.width = uint32_t(width);
+    desc.bufferDesc.height = uint32_t(height);
     desc.bufferDesc.refreshRate = refreshRate;
     desc.bufferDesc.format = backBufferFormat;
     desc.sampleDesc.count = uint32_t(sampleCount);
@@ -108,6 +109,7 @@ bool D3D10App::openDevice(DxgiFormat backFormat, DxgiFormat depthFormat, int sam
     if (sampleCount <= 0 || display.factory->createSwapChain(device, desc, &swapChain) != Result::Ok)
         return fail("Couldn't create swapchain");
     display.factory->makeWindowAssociation(window, AssociationNoWindowChanges | AssociationNoAltEnter);
+    if (fullscreen && !fillsScreen() && !returnToWindow(workArea)) return false;
 
     if (fullscreen) captureMouse(!optionsDialog->visible);
 
@@ -121,6 +123,42 @@ bool D3D10App::openDevice(DxgiFormat backFormat, DxgiFormat depthFormat, int sam
     antiAliasList->selected = antiAliasSamples / 2;
     if (antiAliasList->listener) antiAliasList->listener->onDropDownChanged(antiAliasList);
     return createStandardStates();
+}
+
+// The window may be smaller than asked for (shrunk to fit the screen); the frame is then made at
+// the size it has, which the caption shows.
+void D3D10App::takeClientSize(int wantedWidth, int wantedHeight) {
+    WindowRect client;
+    getClientRect(window, client);
+    BaseApp::onSize(client.right, client.bottom);
+    if (width != wantedWidth || height != wantedHeight)
+        std::fprintf(stderr, "Note: a window of %dx%d doesn't fit on the screen; it is %dx%d\n", wantedWidth,
+                     wantedHeight, width, height);
+}
+
+// A screen without a mode of the size asked for is given the nearest one, and the window then
+// reports that mode's size, whether or not anything made it fill the screen (an X server without a
+// window manager leaves it as it was).
+bool D3D10App::fillsScreen() const {
+    WindowRect client;
+    getClientRect(window, client);
+    return client.right == width && client.bottom == height;
+}
+
+// The full-screen window becomes a framed one of the windowed size, centred in the work area, and
+// the swap chain follows it; the settings no longer choose full screen.
+bool D3D10App::returnToWindow(const WindowRect &workArea) {
+    swapChain->setFullscreenState(false, nullptr);
+    returnToWindowedSettings();
+    const int wantedWidth = width, wantedHeight = height;
+    const WindowPlacement placement = placeWindow(width, height, WindowStyleOverlapped, workArea);
+    setWindowStyle(window, WindowStyleOverlapped, placement.x, placement.y, placement.width, placement.height);
+    takeClientSize(wantedWidth, wantedHeight);
+    if (swapChain->resizeBuffers(1, uint32_t(width), uint32_t(height), backBufferFormat, 0) != Result::Ok)
+        return fail("Couldn't resize swapchain");
+    // Shown once the window is back, so that nothing full screen hides the message.
+    showError("Couldn't switch to full screen");
+    return true;
 }
 
 bool D3D10App::createStandardStates() {

@@ -58,5 +58,13 @@ public:
 
 private:
     Direct3D10Renderer *direct3DRenderer() const;
+    // The window's client size becomes the frame's; a window smaller than wanted says so on
+    // standard error.
+    void takeClientSize(int wantedWidth, int wantedHeight);
+    // Whether the window switched to full screen has the size asked for.
+    bool fillsScreen() const;
+    // Leaves a full screen that didn't take for a window, with the message "Couldn't switch to full
+    // screen"; false, after a message, when the swap chain can't follow.
+    bool returnToWindow(const WindowRect &workArea);
     bool createStandardStates();
 };

@@ -7,13 +7,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+
+const char *namedDisplay() {
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char *name = std::getenv(variable);
+        if (name && *name) return name;
+    }
+    return nullptr;
+}
 
 bool displayAvailable() {
     const char *requested = std::getenv("SDL_VIDEODRIVER");
     if (requested && *requested) return std::strcmp(requested, "offscreen") != 0;
-    const char *x11 = std::getenv("DISPLAY");
-    const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
+    return namedDisplay() != nullptr;
 }
 
 bool startVideoSystem() {

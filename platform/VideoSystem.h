@@ -6,8 +6,11 @@
 // True when video is running (started now or before).
 bool startVideoSystem();
 
-// True when windows go to SDL's offscreen driver rather than a real display.
+// True when windows go to SDL's offscreen driver rather than a real display. SDL also falls back to
+// it by itself when the display the environment names can't be opened.
 bool isHeadless();
 
 // Whether there is a display to show windows on, as the environment tells before video starts.
 bool displayAvailable();
+// The display the environment names (DISPLAY, else WAYLAND_DISPLAY); null when it names none.
+const char *namedDisplay();

@@ -34,6 +34,18 @@ void applyIcon(SDL_Window *sdl, const WindowIcon *icon) {
     SDL_FreeSurface(surface);
 }
 
+struct ClientArea {
+    int x, y, width, height;
+};
+
+// The client area inside an outer rectangle of that style, at least 1 x 1.
+ClientArea clientAreaOf(uint32_t style, int x, int y, int width, int height) {
+    const WindowRect frame = frameBordersOf(style);
+    const int clientWidth = width - frame.left - frame.right, clientHeight = height - frame.top - frame.bottom;
+    return ClientArea{x + frame.left, y + frame.top, clientWidth < 1 ? 1 : clientWidth,
+                      clientHeight < 1 ? 1 : clientHeight};
+}
+
 }  // namespace
 
 WindowHandle createWindow(const char *className, const char *caption, uint32_t style, int x, int y, int width,
@@ -43,13 +55,9 @@ WindowHandle createWindow(const char *className, const char *caption, uint32_t s
     // Closing a window is the program's decision (WM_CLOSE), not SDL's.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 
-    WindowRect frame = frameBordersOf(style);
-    int clientWidth = width - frame.left - frame.right;
-    int clientHeight = height - frame.top - frame.bottom;
-    if (clientWidth < 1) clientWidth = 1;
-    if (clientHeight < 1) clientHeight = 1;
-    WindowHandle window = createPlatformWindow(caption ? caption : "", x + frame.left, y + frame.top, clientWidth,
-                                               clientHeight, (style & WindowStylePopup) != 0);
+    const ClientArea client = clientAreaOf(style, x, y, width, height);
+    WindowHandle window = createPlatformWindow(caption ? caption : "", client.x, client.y, client.width,
+                                               client.height, (style & WindowStylePopup) != 0);
     if (!window) return nullptr;
     window->procedure = windowClass->procedure;
     window->style = style;
@@ -95,6 +103,18 @@ bool showWindow(WindowHandle window, bool show) {
 bool setWindowCaption(WindowHandle window, const char *caption) {
     if (!isWindow(window) || !caption) return false;
     SDL_SetWindowTitle(window->sdl, caption);
+    return true;
+}
+
+bool setWindowStyle(WindowHandle window, uint32_t style, int x, int y, int width, int height) {
+    if (!isWindow(window)) return false;
+    const SDL_bool framed = (style & WindowStylePopup) ? SDL_FALSE : SDL_TRUE;
+    SDL_SetWindowBordered(window->sdl, framed);
+    SDL_SetWindowResizable(window->sdl, framed);
+    window->style = style;
+    const ClientArea client = clientAreaOf(style, x, y, width, height);
+    SDL_SetWindowSize(window->sdl, client.width, client.height);
+    SDL_SetWindowPosition(window->sdl, client.x, client.y);
     return true;
 }
 

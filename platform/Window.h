@@ -22,6 +22,9 @@ bool isWindow(WindowHandle window);
 
 bool showWindow(WindowHandle window, bool show);
 bool setWindowCaption(WindowHandle window, const char *caption);
+// Gives the window another style and outer rectangle (as createWindow takes them), as if it had
+// been made with them: how a window that was meant to fill the screen becomes a framed one.
+bool setWindowStyle(WindowHandle window, uint32_t style, int x, int y, int width, int height);
 // Asks for a new client size; the procedure hears of it (WM_WINDOWPOSCHANGED, WM_SIZE) at the next
 // message poll.
 bool setClientSize(WindowHandle window, int width, int height);

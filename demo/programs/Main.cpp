@@ -1,5 +1,5 @@
 // The quillvane program: reads the command line, picks the offscreen video driver when asked to or
-// when there is no display, and runs the demo.
+// when no display could be opened, and runs the demo.
 #include "demo/App.h"
 #include "framework/EntrySequence.h"
 #include "platform/VideoSystem.h"
@@ -40,7 +40,11 @@ int main(int argc, char **argv) {
     const std::string startFolder = currentFolder();
     if (!run.screenshot.empty() && run.screenshot[0] != '/') run.screenshot = startFolder + "/" + run.screenshot;
     if (run.evaluationFolder[0] != '/') run.evaluationFolder = startFolder + "/" + run.evaluationFolder;
-    if (!displayAvailable()) {
+    // Whether there is a display is told by the video driver that opened: SDL falls back to its
+    // offscreen one by itself when the display named can't be opened.
+    if (!run.headless && startVideoSystem() && isHeadless()) {
+        if (displayAvailable() && namedDisplay())
+            std::fprintf(stderr, "quillvane: no display at %s; drawing offscreen\n", namedDisplay());
         run.headless = true;
         if (argc == 1) {
             run.flyThrough = true;

@@ -50,6 +50,8 @@ TEST(EvaluationReport, EqualFramesReadInfAndEmptyMasksNan) {
     EXPECT_EQ(cell("edge_mae_peer"), "nan");
     EXPECT_EQ(cell("edge_count"), "7");
     EXPECT_EQ(cell("edge_pass_ms"), "0.7500");
+    EXPECT_EQ(cell("width"), "4");
+    EXPECT_EQ(cell("height"), "2");
 
     const std::string table = evaluationTable(results, EvaluationRun{4, 2, 7, 1});
     EXPECT_NE(table.find("inf"), std::string::npos);
