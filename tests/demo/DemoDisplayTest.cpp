@@ -100,12 +100,13 @@ TEST_F(DemoDisplayTest, ADisplayWithNoServerRunsAsWithNoDisplay) {
     std::string output;
     EXPECT_EQ(run(launcher, "", output), 0) << output;
     EXPECT_EQ(occurrences(output, notice), 1u) << output;
-    EXPECT_NE(output.find("Fly-through: "), std::string::npos) << output;
+    EXPECT_NE(output.find("quillvane: 92 frames at 640x480, "), std::string::npos) << output;
     for (const char *picture : {"quillvane-edges-off.png", "quillvane-edges-on.png"})
         EXPECT_EQ(pictureSize(folder.path(picture)), "640x480") << picture;
 
     EXPECT_EQ(run(launcher, "--size 160x120 --screenshot last.png", output), 0) << output;
     EXPECT_EQ(occurrences(output, notice), 1u) << output;
+    EXPECT_NE(output.find("quillvane: 60 frames at 160x120, "), std::string::npos) << output;
     EXPECT_EQ(pictureSize(folder.path("last.png")), "160x120");
 }
 
