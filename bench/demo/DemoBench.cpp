@@ -10,9 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -102,16 +104,28 @@ void BM_LaunchToOneFrameExit(benchmark::State &state) {
     OwnStore store;
     const std::string program = std::string(QV_PROGRAM_DIR) + "/quillvane";
     const char *const argv[] = {program.c_str(), "--headless", "--frames", "1", "--size", "1280x720", nullptr};
+    // The run's last line would break up the benchmark's table.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const char *failure = nullptr;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         pid_t child;
-        if (posix_spawn(&child, program.c_str(), nullptr, nullptr, const_cast<char *const *>(argv), environ) != 0)
-            return state.SkipWithError("the program could not be started");
+        if (posix_spawn(&child, program.c_str(), &quiet, nullptr, const_cast<char *const *>(argv), environ) != 0) {
+            failure = "the program could not be started";
+            break;
+        }
         int status = 0;
         waitpid(child, &status, 0);
         state.SetIterationTime(secondsSince(start));
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return state.SkipWithError("the program failed");
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            failure = "the program failed";
+            break;
+        }
     }
+    posix_spawn_file_actions_destroy(&quiet);
+    if (failure) state.SkipWithError(failure);
 }
 BENCHMARK(BM_LaunchToOneFrameExit)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 
