@@ -3,6 +3,7 @@
 #include "framework/BaseApp.h"
 
 #include "gui/Dialog.h"
+#include "math/CameraMatrices.h"
 #include "platform/Cursor.h"
 #include "platform/WindowGeometry.h"
 
@@ -17,17 +18,15 @@ void BaseApp::resetCamera() {
 void BaseApp::moveCamera(const vec3 &direction) { camPos += direction * (frameTime * speed); }
 
 void BaseApp::updateControls() {
-    vec3 dx(std::cos(wy), 0, std::sin(wy));
-    vec3 dy(-std::sin(wx) * std::sin(wy), std::cos(wx), std::sin(wx) * std::cos(wy));
-    vec3 dz(-std::cos(wx) * std::sin(wy), -std::sin(wx), std::cos(wx) * std::cos(wy));
+    const CameraBasis basis = cameraBasis(wx, wy);
 
     vec3 d;
-    if (keyHeld(leftKey)) d -= dx;
-    if (keyHeld(rightKey)) d += dx;
-    if (keyHeld(downKey)) d -= dy;
-    if (keyHeld(upKey)) d += dy;
-    if (keyHeld(backwardKey)) d -= dz;
-    if (keyHeld(forwardKey)) d += dz;
+    if (keyHeld(leftKey)) d -= basis.right;
+    if (keyHeld(rightKey)) d += basis.right;
+    if (keyHeld(downKey)) d -= basis.up;
+    if (keyHeld(upKey)) d += basis.up;
+    if (keyHeld(backwardKey)) d -= basis.forward;
+    if (keyHeld(forwardKey)) d += basis.forward;
     float keyLength = length(d);
     if (keyLength > 0) moveCamera(d * (1.0f / keyLength));
 
@@ -37,7 +36,9 @@ void BaseApp::updateControls() {
         int axis;
         bool invert;
         vec3 direction;
-    } strafes[] = {{strafeXAxis, invertStrafeX, dx}, {strafeYAxis, invertStrafeY, dy}, {strafeZAxis, invertStrafeZ, dz}};
+    } strafes[] = {{strafeXAxis, invertStrafeX, basis.right},
+                   {strafeYAxis, invertStrafeY, basis.up},
+                   {strafeZAxis, invertStrafeZ, basis.forward}};
     for (const auto &strafe : strafes)
         if (unsigned(strafe.axis) < JoystickAxisSlots)
             stick += strafe.direction * (strafe.invert ? -joystickAxes[strafe.axis] : joystickAxes[strafe.axis]);
