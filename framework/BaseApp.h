@@ -189,6 +189,9 @@ private:
     // After a widget took a key or joystick event: the bindings, when a binding dialog is open.
     void storeBindingsWhileBinding();
     void releaseMouse();
+    // Mouse look's answer to a move of the cursor to (x, y): turns the camera by the distance from the
+    // window's centre and puts the cursor back there.
+    void turnWithMouse(int x, int y);
     void closeBenchmark();
     bool keyHeld(unsigned key) const { return key < KeyCount && keys[key]; }
     template <typename Event>

@@ -1,71 +1,11 @@
-// The free-flying camera and the input events: every event is offered to the top-level widgets
-// first, and only what no widget takes moves the camera or triggers a global key.
+// The input events: every event is offered to the top-level widgets first, and only what no widget
+// takes reaches the camera (CameraControls.cpp) or triggers a global key.
 #include "framework/BaseApp.h"
 
 #include "gui/Dialog.h"
-#include "math/CameraMatrices.h"
-#include "platform/Cursor.h"
-#include "platform/WindowGeometry.h"
 
 #include <cmath>
 #include <initializer_list>
-
-void BaseApp::resetCamera() {
-    camPos = vec3(0, 0, 0);
-    wx = wy = 0;
-}
-
-void BaseApp::moveCamera(const vec3 &direction) { camPos += direction * (frameTime * speed); }
-
-void BaseApp::updateControls() {
-    const CameraBasis basis = cameraBasis(wx, wy);
-
-    vec3 d;
-    if (keyHeld(leftKey)) d -= basis.right;
-    if (keyHeld(rightKey)) d += basis.right;
-    if (keyHeld(downKey)) d -= basis.up;
-    if (keyHeld(upKey)) d += basis.up;
-    if (keyHeld(backwardKey)) d -= basis.forward;
-    if (keyHeld(forwardKey)) d += basis.forward;
-    float keyLength = length(d);
-    if (keyLength > 0) moveCamera(d * (1.0f / keyLength));
-
-    // The stick's deflection sets the speed, so joystick motion is not normalised.
-    vec3 stick;
-    const struct {
-        int axis;
-        bool invert;
-        vec3 direction;
-    } strafes[] = {{strafeXAxis, invertStrafeX, basis.right},
-                   {strafeYAxis, invertStrafeY, basis.up},
-                   {strafeZAxis, invertStrafeZ, basis.forward}};
-    for (const auto &strafe : strafes)
-        if (unsigned(strafe.axis) < JoystickAxisSlots)
-            stick += strafe.direction * (strafe.invert ? -joystickAxes[strafe.axis] : joystickAxes[strafe.axis]);
-    if (length(stick) > 0) moveCamera(stick);
-
-    if (unsigned(turnXAxis) < JoystickAxisSlots) wx += joystickAxes[turnXAxis] * frameTime * (invertTurnX ? -2.0f : 2.0f);
-    if (unsigned(turnYAxis) < JoystickAxisSlots) wy += joystickAxes[turnYAxis] * frameTime * (invertTurnY ? -2.0f : 2.0f);
-}
-
-void BaseApp::captureMouse(bool on) {
-    if (on == mouseCaptured) return;
-    if (on) {
-        getCursorPos(cursorBeforeCapture);
-        WindowPoint centre{width / 2, height / 2};
-        clientToScreen(window, centre);
-        setCursorPos(centre.x, centre.y);
-        showCursor(false);
-    } else {
-        setCursorPos(cursorBeforeCapture.x, cursorBeforeCapture.y);
-        showCursor(true);
-    }
-    mouseCaptured = on;
-}
-
-void BaseApp::releaseMouse() {
-    if (mouseCaptured) captureMouse(false);
-}
 
 void BaseApp::toggleOptions() {
     bool show = !optionsDialog->visible;
@@ -106,18 +46,7 @@ bool BaseApp::routeInputEvent(Event event) {
 
 bool BaseApp::onMouseMove(int x, int y, int, int) {
     if (mouseCaptured) {
-        // Every other move is the one that putting the cursor back in the centre causes.
-        if (recentringMoveNext) {
-            recentringMoveNext = false;
-            return true;
-        }
-        recentringMoveNext = true;
-        int cx = width / 2, cy = height / 2;
-        wx += (invertMouse ? 1 : -1) * (cy - y) * mouseSensibility;
-        wy += (cx - x) * mouseSensibility;
-        WindowPoint centre{cx, cy};
-        clientToScreen(window, centre);
-        setCursorPos(centre.x, centre.y);
+        turnWithMouse(x, y);
         return true;
     }
     return routeMouseEvent(x, y, false, [&](Widget *widget) { return widget->onMouseMove(x, y); });
