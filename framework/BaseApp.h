@@ -120,25 +120,33 @@ public:
     // Shows or hides the options dialog together with the binding dialogs that exist.
     void toggleOptions();
 
+    // Made with each device in D3D10App.cpp; the GUI (BaseApp.cpp) and the application draw with it.
     Renderer *renderer = nullptr;
 
+    // The camera's pose and speed: CameraControls.cpp flies it, CameraDump.cpp copies it out.
     vec3 camPos;
     float wx = 0, wy = 0;
     float speed = 1000;
 
+    // The frame clock of BaseApp.cpp, in seconds.
     float time = 0, frameTime = 0;
 
+    // The font and states D3D10App.cpp makes with the renderer, for the GUI and the application.
     int mainFont = -1;
     int clampLinearSampler = -1, alphaBlendState = -1, depthOffState = -1, depthReadOnlyState = -1;
     int cullNoneState = -1, cullBackState = -1, cullFrontState = -1;
 
+    // The frame clock's counter readings (BaseApp.cpp).
     int64_t startCount = 0, lastCount = 0;
     double secondsPerCount = 0;
 
+    // The device cycle's window, opened and closed by D3D10App.cpp.
     WindowHandle window = nullptr;
 
+    // The top-level widgets, front first, to which InputRouting.cpp offers every event.
     WidgetList widgets;
 
+    // The dialogs and the options dialog's controls (OptionsDialog.cpp, BindingDialogs.cpp).
     Dialog *optionsDialog = nullptr;
     Dialog *keysDialog = nullptr;
     Dialog *joystickDialog = nullptr;
@@ -148,6 +156,7 @@ public:
     DropDownList *antiAliasList = nullptr;
     PushButton *applyButton = nullptr, *configureKeysButton = nullptr, *configureJoystickButton = nullptr;
 
+    // The held keys and joystick (InputRouting.cpp) and their bindings (AppSettings.cpp, BindingDialogs.cpp).
     uint8_t keys[KeyCount] = {};
     unsigned leftKey = 0, rightKey = 0, upKey = 0, downKey = 0, forwardKey = 0, backwardKey = 0;
     unsigned resetKey = 0, fpsKey = 0, optionsKey = 0, screenshotKey = 0, benchmarkKey = 0;
@@ -157,8 +166,10 @@ public:
     bool invertStrafeX = false, invertStrafeY = false, invertStrafeZ = false, invertTurnX = false, invertTurnY = false;
     int optionsButton = 0;
 
+    // The settings store's values, which AppSettings.cpp reads into the fields and back.
     Config config;
 
+    // Display and mouse settings (AppSettings.cpp, D3D10App.cpp), mouse look (CameraControls.cpp), the quit.
     int width = 0, height = 0;
     int fullscreenWidth = 0, fullscreenHeight = 0;
     int antiAliasSamples = 0;
@@ -166,17 +177,17 @@ public:
     float mouseSensibility = 0;
     bool showFPS = false, vSync = false;
 
+    // The benchmark log and what BaseApp.cpp draws over the frame after the widgets.
     OutputFile benchmarkFile;
     int benchmarkFrames = 0;
     float benchmarkTime = 0;
     FrameRateDisplay frameRate;
-    // Drawn over the frame after the widgets.
     Notice notice;
 
+    // What WindowProcedure.cpp and EntrySequence.cpp keep between messages and polls.
     WindowInputState input;
     JoystickPoll joystick;
-    // Mouse look: where the cursor was when it began, and whether the next move is the one that
-    // re-centring the cursor causes.
+    // Mouse look (CameraControls.cpp): where the cursor was, and whether the next move is re-centring's own.
     WindowPoint cursorBeforeCapture;
     bool recentringMoveNext = false;
 
@@ -189,6 +200,9 @@ private:
     // After a widget took a key or joystick event: the bindings, when a binding dialog is open.
     void storeBindingsWhileBinding();
     void releaseMouse();
+    // Mouse look's answer to a move of the cursor to (x, y): turns the camera by the distance from the
+    // window's centre and puts the cursor back there.
+    void turnWithMouse(int x, int y);
     void closeBenchmark();
     bool keyHeld(unsigned key) const { return key < KeyCount && keys[key]; }
     template <typename Event>

@@ -70,7 +70,7 @@ void CheckBox::draw(Renderer *renderer, int font, int samplerState, int blendSta
     } else {
         drawRectangle(renderer, x0 + 3, y0 + 3, x1 - 3, y1 - 3, nullptr, NoHandle, depthState);
     }
-    drawFrame(renderer, x0, y0, x1, y1, 3, depthState);
+    drawBorder(renderer, x0, y0, x1, y1, 3, depthState);
 
     const float charWidth = fitCharWidth(h, width - 0.7f * h, renderer->getTextWidth(font, text.str()));
     renderer->drawText(text.str(), x + 0.7f * h, y, charWidth, h, font, samplerState, blendState, depthState);

@@ -207,7 +207,7 @@ void Dialog::draw(Renderer *renderer, int font, int samplerState, int blendState
         if (int(i) == currentTab)
             drawRectangle(renderer, left + 2, top + 2, right - 2, top + tabHeight - 2, CurrentTabColor, blendState,
                           depthState);
-        drawFrame(renderer, left, top, right, top + tabHeight, 2, depthState);
+        drawBorder(renderer, left, top, right, top + tabHeight, 2, depthState);
         renderer->drawText(tab->getName(), left + 3, top, charWidth, tabHeight, font, samplerState, blendState,
                            depthState);
         tab->headerRight = right;
@@ -222,8 +222,8 @@ void Dialog::draw(Renderer *renderer, int font, int samplerState, int blendState
     tab->widgets.draw(renderer, font, samplerState, blendState, depthState);
     const Widget *focused = tab->widgets.getFirstWidget();
     if (showSelection && focused)
-        drawFrame(renderer, focused->x - 5, focused->y - 5, focused->x + focused->width + 5,
-                  focused->y + focused->height + 5, 1, depthState);
+        drawBorder(renderer, focused->x - 5, focused->y - 5, focused->x + focused->width + 5,
+                   focused->y + focused->height + 5, 1, depthState);
 }
 
 void Dialog::drawPanel(Renderer *renderer, int samplerState, int blendState, int depthState) {

@@ -10,7 +10,7 @@ void drawRectangle(Renderer *renderer, float x0, float y0, float x1, float y1, c
     renderer->drawColored2D(PrimTriangleStrip, strip, 4, blendState, depthState, color);
 }
 
-void drawFrame(Renderer *renderer, float x0, float y0, float x1, float y1, float thickness, int depthState) {
+void drawBorder(Renderer *renderer, float x0, float y0, float x1, float y1, float thickness, int depthState) {
     const float t = thickness;
     // Outer and inner corners by turns, round from the top-left and back to it.
     const float strip[20] = {x0, y0, x0 + t, y0 + t, x1, y0, x1 - t, y0 + t, x1, y1,
@@ -22,7 +22,7 @@ void drawFramedBox(Renderer *renderer, float x0, float y0, float x1, float y1, f
                    int blendState, int depthState) {
     drawRectangle(renderer, x0 + thickness, y0 + thickness, x1 - thickness, y1 - thickness, color, blendState,
                   depthState);
-    drawFrame(renderer, x0, y0, x1, y1, thickness, depthState);
+    drawBorder(renderer, x0, y0, x1, y1, thickness, depthState);
 }
 
 float fitCharWidth(float boxHeight, float availableWidth, float textWidth) {

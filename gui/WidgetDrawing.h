@@ -1,4 +1,4 @@
-// The drawing conventions that every control and the dialog share: filled rectangles, black frames
+// The drawing conventions that every control and the dialog share: filled rectangles, black borders
 // and framed boxes in window pixels, and text fitted into a box.
 #pragma once
 
@@ -11,7 +11,7 @@ extern const float Black[4];
 void drawRectangle(Renderer *renderer, float x0, float y0, float x1, float y1, const float *color, int blendState,
                    int depthState);
 // A black ring of the given thickness just inside the rectangle, drawn without blending.
-void drawFrame(Renderer *renderer, float x0, float y0, float x1, float y1, float thickness, int depthState);
+void drawBorder(Renderer *renderer, float x0, float y0, float x1, float y1, float thickness, int depthState);
 // The fill inside the ring, then the ring.
 void drawFramedBox(Renderer *renderer, float x0, float y0, float x1, float y1, float thickness, const float *color,
                    int blendState, int depthState);

@@ -1,5 +1,6 @@
 // The matrices of one frame, built from the back-buffer size and the camera's pitch, yaw and
-// position: what the scene shaders receive as "ViewProj" and "ViewProjInv".
+// position: what the scene shaders receive as "ViewProj" and "ViewProjInv"; and the camera's own
+// directions, along which it flies.
 #pragma once
 
 #include "Matrix.h"
@@ -15,3 +16,11 @@ struct CameraMatrices {
 mat4 textureToClipMatrix();
 
 CameraMatrices cameraMatrices(int width, int height, float pitch, float yaw, const vec3 &position);
+
+// The camera's right, up and forward in world space: the rows of the view's rotation. A positive
+// pitch looks down; yaw 0 looks along +z and a yaw of pi/2 along -x.
+struct CameraBasis {
+    vec3 right, up, forward;
+};
+
+CameraBasis cameraBasis(float pitch, float yaw);

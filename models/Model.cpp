@@ -1,5 +1,6 @@
 #include "Model.h"
 
+#include "math/HashFinalizer.h"
 #include "models/ArrayMemory.h"
 #include "models/FaceFrame.h"
 #include "models/IndexHash.h"
@@ -8,17 +9,6 @@
 #include <cstring>
 
 namespace {
-
-// A bijection of 32-bit words that spreads float bit patterns, whose low bits are mostly zero, over
-// the hash's buckets. Equal words stay equal and distinct words stay distinct.
-uint32_t spreadBits(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
 
 // The hashes that number values and vertices get a bucket for every key they may hold. Fewer would
 // do for models whose corners share vertices, but after addFaceFrames nearly every corner is a
@@ -84,7 +74,9 @@ bool Model::dedupStream(unsigned streamNumber) {
     const unsigned components = stream.componentCount;
 
     // A value's key is its components' bits, with both zeros as one, plus a last word that makes every
-    // value holding a NaN a key of its own, since NaN equals nothing.
+    // value holding a NaN a key of its own, since NaN equals nothing. The bits are finalized because
+    // the low bits of floats are mostly zero and the hash's buckets would go by them; being a
+    // bijection, the finalizer keeps distinct values distinct.
     IndexHash hash(components + 1, stream.valueCount, stream.valueCount);
     uint32_t *key = allocateArray<uint32_t>(components + 1);
     uint32_t *remap = allocateArray<uint32_t>(stream.valueCount);
@@ -95,7 +87,7 @@ bool Model::dedupStream(unsigned streamNumber) {
             uint32_t bits = 0;
             if (value[j] != 0.0f) std::memcpy(&bits, &value[j], sizeof(bits));
             hasNan |= value[j] != value[j];
-            key[j] = spreadBits(bits);
+            key[j] = finalizeHash(bits);
         }
         key[components] = hasNan ? i + 1 : 0;
         uint32_t unique;

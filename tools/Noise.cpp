@@ -1,5 +1,7 @@
 #include "tools/Noise.h"
 
+#include "math/HashFinalizer.h"
+
 #include <cmath>
 
 namespace {
@@ -11,13 +13,7 @@ float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
 }  // namespace
 
 uint32_t hashPoint(int x, int y, uint32_t seed) {
-    uint32_t h = uint32_t(x) * 0x8da6b343u ^ uint32_t(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
-    h ^= h >> 16;
-    h *= 0x7feb352du;
-    h ^= h >> 15;
-    h *= 0x846ca68bu;
-    h ^= h >> 16;
-    return h;
+    return finalizeHash(uint32_t(x) * 0x8da6b343u ^ uint32_t(y) * 0xd8163841u ^ seed * 0xcb1ab31fu);
 }
 
 float hashUnit(int x, int y, uint32_t seed) { return float(hashPoint(x, y, seed) >> 8) * (1.0f / 16777216.0f); }

@@ -121,3 +121,42 @@ TEST(CameraMatrices, PixelToWorldUndoesViewProjection) {
         EXPECT_NEAR(back.z / back.w, world.z, 0.05f);
     }
 }
+
+TEST(CameraMatrices, BasisLooksWhereThePoseSays) {
+    const float quarter = 1.5707964f;
+    const struct {
+        const char *what;
+        float pitch, yaw;
+        vec3 right, up, forward;
+    } cases[] = {
+        {"level, yaw 0", 0, 0, vec3(1, 0, 0), vec3(0, 1, 0), vec3(0, 0, 1)},
+        {"a quarter turn", 0, quarter, vec3(0, 0, 1), vec3(0, 1, 0), vec3(-1, 0, 0)},
+        {"looking straight down", quarter, 0, vec3(1, 0, 0), vec3(0, 0, 1), vec3(0, -1, 0)},
+        {"looking up", -0.5f, 0, vec3(1, 0, 0), vec3(0, std::cos(0.5f), -std::sin(0.5f)),
+         vec3(0, std::sin(0.5f), std::cos(0.5f))},
+    };
+    for (const auto &c : cases) {
+        const CameraBasis basis = cameraBasis(c.pitch, c.yaw);
+        const vec3 got[] = {basis.right, basis.up, basis.forward}, expected[] = {c.right, c.up, c.forward};
+        for (int axis = 0; axis < 3; axis++) {
+            EXPECT_NEAR(got[axis].x, expected[axis].x, 1e-6f) << c.what << ", axis " << axis;
+            EXPECT_NEAR(got[axis].y, expected[axis].y, 1e-6f) << c.what << ", axis " << axis;
+            EXPECT_NEAR(got[axis].z, expected[axis].z, 1e-6f) << c.what << ", axis " << axis;
+        }
+    }
+}
+
+TEST(CameraMatrices, BasisIsWhatTheViewTurnsOntoItsAxes) {
+    const float poses[][2] = {{0.25f, 0.8f}, {-1.2f, 2.9f}, {0.078f, 0.62f}, {1.5f, -4.0f}};
+    for (const auto &pose : poses) {
+        const CameraBasis basis = cameraBasis(pose[0], pose[1]);
+        const mat4 view = cameraMatrices(640, 480, pose[0], pose[1], vec3(10, 20, 30)).view;
+        const vec3 directions[] = {basis.right, basis.up, basis.forward};
+        for (int axis = 0; axis < 3; axis++) {
+            const vec4 seen = view * vec4(directions[axis], 0);
+            const float onAxis[] = {seen.x, seen.y, seen.z};
+            for (int other = 0; other < 3; other++)
+                EXPECT_NEAR(onAxis[other], other == axis ? 1 : 0, 1e-5f) << pose[0] << ", " << pose[1] << ": " << axis;
+        }
+    }
+}
