@@ -3,7 +3,7 @@
 #pragma once
 
 #include "device/Blob.h"
-#include "device/DeviceTypes.h"
+#include "device/Result.h"
 #include "device/ShaderCode.h"
 
 enum ShaderCompileFlags : uint32_t {

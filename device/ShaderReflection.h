@@ -3,7 +3,7 @@
 #pragma once
 
 #include "device/DeviceObject.h"
-#include "device/DeviceTypes.h"
+#include "device/Result.h"
 #include "device/ShaderCode.h"
 
 struct ShaderDesc {
