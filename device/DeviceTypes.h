@@ -2,7 +2,7 @@
 // Direct3D 10 and DXGI give it, so data and callers written against those numbers work unchanged.
 #pragma once
 
-#include "device/Result.h"
+#include "hlsl/Result.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // kept objects, small render targets and reading their pixels back.
 #pragma once
 
-#include "HlslTestSupport.h"
 #include "device/Device.h"
 #include "device/DeviceContext.h"
+#include "tests/hlsl/HlslTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // packoffsets and their refusals, messages naming the file and line, and semantic arrays.
 #include "HlslTestSupport.h"
 
-#include "device/ShaderReflection.h"
+#include "hlsl/ShaderReflection.h"
 
 #include <cstring>
 #include <map>

@@ -1,7 +1,7 @@
-#include "device/RegisterBuffer.h"
+#include "hlsl/RegisterBuffer.h"
 
-#include "device/ShaderLayout.h"
-#include "device/SpirvInstructions.h"
+#include "hlsl/ShaderLayout.h"
+#include "hlsl/SpirvInstructions.h"
 
 #include <map>
 #include <set>

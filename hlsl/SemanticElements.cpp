@@ -1,6 +1,6 @@
-#include "device/SemanticElements.h"
+#include "hlsl/SemanticElements.h"
 
-#include "device/SpirvInstructions.h"
+#include "hlsl/SpirvInstructions.h"
 
 #include <cctype>
 #include <map>

@@ -2,7 +2,7 @@
 // the objects a test keeps, released when it ends.
 #pragma once
 
-#include "device/ShaderCompiler.h"
+#include "hlsl/ShaderCompiler.h"
 
 #include <gtest/gtest.h>
 
