@@ -1,9 +1,9 @@
 #include "device/DeviceContext.h"
 
 #include "device/Device.h"
-#include "device/GlComparison.h"
-#include "device/GlFormats.h"
-#include "device/TextureTransfer.h"
+#include "device/gl/GlComparison.h"
+#include "device/gl/GlFormats.h"
+#include "device/gl/TextureTransfer.h"
 
 #include <epoxy/gl.h>
 

@@ -1,4 +1,4 @@
-#include "device/ShaderTranslator.h"
+#include "device/gl/ShaderTranslator.h"
 
 #include "device/Device.h"
 #include "hlsl/RegisterBuffer.h"
