@@ -3,7 +3,7 @@
 #include "device/DeviceContext.h"
 #include "device/StartRefusal.h"
 #include "device/gl/DepthBiasCalibration.h"
-#include "device/gl/GlComparison.h"
+#include "device/gl/GlEnums.h"
 #include "device/gl/GlFormats.h"
 #include "device/gl/ShaderTranslator.h"
 #include "device/gl/TextureTransfer.h"

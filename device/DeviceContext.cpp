@@ -1,7 +1,7 @@
 #include "device/DeviceContext.h"
 
 #include "device/Device.h"
-#include "device/gl/GlComparison.h"
+#include "device/gl/GlEnums.h"
 #include "device/gl/GlFormats.h"
 #include "device/gl/TextureTransfer.h"
 
