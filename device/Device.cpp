@@ -171,36 +171,12 @@ Result finishTexture(T *texture, const SubresourceData *initialData, T **out) {
     return Result::Ok;
 }
 
-GLenum glAddressOf(TextureAddressMode mode) {
-    switch (mode) {
-    case AddressWrap: return GL_REPEAT;
-    case AddressMirror: return GL_MIRRORED_REPEAT;
-    case AddressBorder: return GL_CLAMP_TO_BORDER;
-    case AddressMirrorOnce: return GL_MIRROR_CLAMP_TO_EDGE;
-    default: return GL_CLAMP_TO_EDGE;
-    }
-}
-
 bool sameSemantic(const char *a, const std::string &upper) {
     if (!a) return false;
     size_t i = 0;
     for (; a[i] && i < upper.size(); i++)
         if (std::toupper(static_cast<unsigned char>(a[i])) != upper[i]) return false;
     return a[i] == 0 && i == upper.size();
-}
-
-GLenum viewTargetOf(SrvDimension dimension) {
-    switch (dimension) {
-    case SrvTexture1D: return GL_TEXTURE_1D;
-    case SrvTexture1DArray: return GL_TEXTURE_1D_ARRAY;
-    case SrvTexture2D: return GL_TEXTURE_2D;
-    case SrvTexture2DArray: return GL_TEXTURE_2D_ARRAY;
-    case SrvTexture2DMS: return GL_TEXTURE_2D_MULTISAMPLE;
-    case SrvTexture2DMSArray: return GL_TEXTURE_2D_MULTISAMPLE_ARRAY;
-    case SrvTexture3D: return GL_TEXTURE_3D;
-    case SrvTextureCube: return GL_TEXTURE_CUBE_MAP;
-    default: return 0;
-    }
 }
 
 SrvDimension wholeViewDimension(const Texture &texture) {

@@ -31,53 +31,6 @@ void assign(T *&slot, T *value) {
     slot = value;
 }
 
-GLenum glBlendOf(Blend blend) {
-    static const GLenum factors[] = {GL_ZERO, GL_ZERO, GL_ONE, GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
-                                     GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR,
-                                     GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA_SATURATE, GL_ZERO, GL_ZERO, GL_CONSTANT_COLOR,
-                                     GL_ONE_MINUS_CONSTANT_COLOR, GL_SRC1_COLOR, GL_ONE_MINUS_SRC1_COLOR, GL_SRC1_ALPHA,
-                                     GL_ONE_MINUS_SRC1_ALPHA};
-    return blend < sizeof(factors) / sizeof(factors[0]) ? factors[blend] : GL_ONE;
-}
-
-GLenum glBlendOpOf(BlendOp op) {
-    switch (op) {
-    case BlendOpSubtract: return GL_FUNC_SUBTRACT;
-    case BlendOpRevSubtract: return GL_FUNC_REVERSE_SUBTRACT;
-    case BlendOpMin: return GL_MIN;
-    case BlendOpMax: return GL_MAX;
-    default: return GL_FUNC_ADD;
-    }
-}
-
-GLenum glStencilOpOf(StencilOp op) {
-    switch (op) {
-    case StencilZero: return GL_ZERO;
-    case StencilReplace: return GL_REPLACE;
-    case StencilIncrSat: return GL_INCR;
-    case StencilDecrSat: return GL_DECR;
-    case StencilInvert: return GL_INVERT;
-    case StencilIncr: return GL_INCR_WRAP;
-    case StencilDecr: return GL_DECR_WRAP;
-    default: return GL_KEEP;
-    }
-}
-
-GLenum glModeOf(PrimitiveTopology topology) {
-    switch (topology) {
-    case TopologyPointList: return GL_POINTS;
-    case TopologyLineList: return GL_LINES;
-    case TopologyLineStrip: return GL_LINE_STRIP;
-    case TopologyTriangleList: return GL_TRIANGLES;
-    case TopologyTriangleStrip: return GL_TRIANGLE_STRIP;
-    case TopologyLineListAdj: return GL_LINES_ADJACENCY;
-    case TopologyLineStripAdj: return GL_LINE_STRIP_ADJACENCY;
-    case TopologyTriangleListAdj: return GL_TRIANGLES_ADJACENCY;
-    case TopologyTriangleStripAdj: return GL_TRIANGLE_STRIP_ADJACENCY;
-    default: return GL_NONE;
-    }
-}
-
 // GL_POINTS is 0, the value of GL_NONE too, so a point list has to be let through by name.
 bool drawableTopology(PrimitiveTopology topology) {
     return topology == TopologyPointList || glModeOf(topology) != GL_NONE;
