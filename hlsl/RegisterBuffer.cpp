@@ -1,7 +1,7 @@
 #include "hlsl/RegisterBuffer.h"
 
 #include "hlsl/ShaderLayout.h"
-#include "hlsl/SpirvInstructions.h"
+#include "hlsl/SpirvModule.h"
 
 #include <map>
 #include <set>

@@ -1,6 +1,6 @@
 #include "hlsl/SemanticElements.h"
 
-#include "hlsl/SpirvInstructions.h"
+#include "hlsl/SpirvModule.h"
 
 #include <cctype>
 #include <map>
