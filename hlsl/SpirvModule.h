@@ -1,13 +1,13 @@
-// SPIR-V as a list of instructions, for the passes that rewrite compiled shaders before they are
-// translated: parsing a module, making instructions and putting a module back together.
+// A SPIR-V module as the passes that rewrite compiled shaders see it: its instructions, where each
+// id is defined, the id bound, and the types and constants a pass adds; put back together as words.
 #pragma once
 
 #include <spirv_cross/spirv.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <vector>
-
-constexpr uint32_t SpirvHeaderWords = 5;
 
 struct SpirvInstruction {
     spv::Op op;
@@ -19,39 +19,35 @@ inline SpirvInstruction spirvInstruction(spv::Op op, std::vector<uint32_t> opera
     return SpirvInstruction{op, std::move(operands)};
 }
 
-// Splits the module's words after the header into instructions; false if they do not add up.
-inline bool parseSpirv(const std::vector<uint32_t> &spirv, std::vector<SpirvInstruction> &instructions) {
-    if (spirv.size() < SpirvHeaderWords) return false;
-    for (size_t at = SpirvHeaderWords; at < spirv.size();) {
-        uint32_t count = spirv[at] >> 16;
-        if (count == 0 || at + count > spirv.size()) return false;
-        instructions.push_back(SpirvInstruction{spv::Op(spirv[at] & 0xffff),
-                                                std::vector<uint32_t>(spirv.begin() + at, spirv.begin() + at + count)});
-        at += count;
-    }
-    return true;
-}
+class SpirvModule {
+public:
+    // Splits the module's words after the header into instructions; false if they do not add up.
+    bool parse(const std::vector<uint32_t> &spirv);
 
-// The id of the type declared by `op` with `operands` (the words after the result id) among
-// `existing` or `added`; declared at the end of `added` with a new id from `bound` if there is none.
-inline uint32_t findOrAddSpirvType(const std::vector<SpirvInstruction> &existing, std::vector<SpirvInstruction> &added,
-                                   uint32_t &bound, spv::Op op, const std::vector<uint32_t> &operands) {
-    for (const std::vector<SpirvInstruction> *list : {&existing, static_cast<const std::vector<SpirvInstruction> *>(&added)})
-        for (const SpirvInstruction &instruction : *list)
-            if (instruction.op == op && std::vector<uint32_t>(instruction.words.begin() + 2, instruction.words.end()) == operands)
-                return instruction.words[1];
-    uint32_t id = bound++;
-    std::vector<uint32_t> words{id};
-    words.insert(words.end(), operands.begin(), operands.end());
-    added.push_back(spirvInstruction(op, words));
-    return id;
-}
+    // A new id, counted into the bound.
+    uint32_t fresh() { return bound++; }
+    // The instruction that defines the id; null if none does.
+    const SpirvInstruction *definition(uint32_t id) const;
+    // The length of an array type, whose length is a constant.
+    uint32_t arrayLength(uint32_t arrayType) const { return definition(definition(arrayType)->words[3])->words[3]; }
+    // The id of the type declared by `op` with `operands` (the words after the result id) among the
+    // module's instructions or the added globals; added with a new id if there is none.
+    uint32_t findOrAddType(spv::Op op, const std::vector<uint32_t> &operands);
+    // The 32-bit uint type, the module's own if it has one, else added.
+    uint32_t uintType();
+    // A 32-bit uint constant with the value, the module's own if it has one, else added.
+    uint32_t uintConstant(uint32_t value);
+    // The module's header with the bound as it is now, followed by the instructions.
+    std::vector<uint32_t> assemble(const std::vector<SpirvInstruction> &rewritten) const;
 
-// The header of `original` with the id bound given, followed by the instructions.
-inline std::vector<uint32_t> assembleSpirv(const std::vector<uint32_t> &original, uint32_t bound,
-                                           const std::vector<SpirvInstruction> &instructions) {
-    std::vector<uint32_t> words(original.begin(), original.begin() + SpirvHeaderWords);
-    words[3] = bound;
-    for (const SpirvInstruction &instruction : instructions) words.insert(words.end(), instruction.words.begin(), instruction.words.end());
-    return words;
-}
+    std::vector<SpirvInstruction> instructions;
+    // Types, constants and variables the pass adds, to go among the module's globals.
+    std::vector<SpirvInstruction> addedGlobals;
+    size_t firstFunction = 0;  // the index of the first OpFunction; the instruction count if there is none
+
+private:
+    std::vector<uint32_t> header;
+    std::map<uint32_t, size_t> definitions;  // result id to its instruction
+    std::map<uint32_t, uint32_t> uintConstants;  // value to id, once uintType is known
+    uint32_t bound = 0, uintTypeId = 0;
+};
