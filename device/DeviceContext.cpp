@@ -3,7 +3,8 @@
 #include "device/DeviceContext.h"
 
 #include "device/Device.h"
-#include "device/DeviceContextGl.h"
+
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -20,36 +21,35 @@ void assign(T *&slot, T *value) {
 
 }  // namespace
 
-DeviceContext::DeviceContext(Device &device) : device(device), counters(device.counters()), gl(new GlState) {
-    glCreateProgramPipelines(1, &gl->pipeline);
-    glCreateFramebuffers(1, &gl->framebuffer);
-    glCreateFramebuffers(1, &gl->clearColorFramebuffer);
-    glCreateFramebuffers(1, &gl->clearDepthFramebuffer);
-    glCreateFramebuffers(1, &gl->readFramebuffer);
-    glCreateVertexArrays(1, &gl->emptyVertexArray);
+DeviceContext::DeviceContext(Device &device) : device(device), counters(device.counters()) {
+    glCreateProgramPipelines(1, &gl.pipeline);
+    glCreateFramebuffers(1, &gl.framebuffer);
+    glCreateFramebuffers(1, &gl.clearColorFramebuffer);
+    glCreateFramebuffers(1, &gl.clearDepthFramebuffer);
+    glCreateFramebuffers(1, &gl.readFramebuffer);
+    glCreateVertexArrays(1, &gl.emptyVertexArray);
     // A framebuffer without attachments still rasterises (writing nothing), as Direct3D does.
-    glNamedFramebufferParameteri(gl->framebuffer, GL_FRAMEBUFFER_DEFAULT_WIDTH, 1);
-    glNamedFramebufferParameteri(gl->framebuffer, GL_FRAMEBUFFER_DEFAULT_HEIGHT, 1);
+    glNamedFramebufferParameteri(gl.framebuffer, GL_FRAMEBUFFER_DEFAULT_WIDTH, 1);
+    glNamedFramebufferParameteri(gl.framebuffer, GL_FRAMEBUFFER_DEFAULT_HEIGHT, 1);
     SamplerDesc defaults;
     defaults.maxAnisotropy = 1;
-    device.createSamplerState(defaults, &gl->defaultSampler);
+    device.createSamplerState(defaults, &gl.defaultSampler);
     invalidateGlState();
 }
 
 DeviceContext::~DeviceContext() {
     clearState();
-    releaseObject(gl->defaultSampler);
-    glDeleteProgramPipelines(1, &gl->pipeline);
-    GLuint framebuffers[] = {gl->framebuffer, gl->clearColorFramebuffer, gl->clearDepthFramebuffer, gl->readFramebuffer};
+    releaseObject(gl.defaultSampler);
+    glDeleteProgramPipelines(1, &gl.pipeline);
+    GLuint framebuffers[] = {gl.framebuffer, gl.clearColorFramebuffer, gl.clearDepthFramebuffer, gl.readFramebuffer};
     glDeleteFramebuffers(4, framebuffers);
-    glDeleteVertexArrays(1, &gl->emptyVertexArray);
-    delete gl;
+    glDeleteVertexArrays(1, &gl.emptyVertexArray);
 }
 
 void DeviceContext::invalidateGlState() {
-    glBindProgramPipeline(gl->pipeline);
+    glBindProgramPipeline(gl.pipeline);
     glUseProgram(0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl->framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.framebuffer);
     // sRGB targets encode what shaders write; other targets are unaffected by the switch.
     glEnable(GL_FRAMEBUFFER_SRGB);
     for (StageSlots &stage : stages) stage.shaderDirty = stage.bindingsDirty = true;

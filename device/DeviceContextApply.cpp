@@ -3,9 +3,10 @@
 #include "device/DeviceContext.h"
 
 #include "device/Device.h"
-#include "device/DeviceContextGl.h"
 #include "device/gl/GlAttachments.h"
 #include "device/gl/GlEnums.h"
+
+#include <epoxy/gl.h>
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ void DeviceContext::applyProgram() {
     for (unsigned i = 0; i < 3; i++) {
         StageSlots &slots = stages[i];
         if (!slots.shaderDirty && glStateFiltering) continue;
-        glUseProgramStages(gl->pipeline, stageBit(ShaderStage(i)), slots.shader ? slots.shader->glProgram : 0);
+        glUseProgramStages(gl.pipeline, stageBit(ShaderStage(i)), slots.shader ? slots.shader->glProgram : 0);
         counters.noteGlStateChange();
         slots.shaderDirty = false;
     }
@@ -50,7 +51,7 @@ void DeviceContext::applyStageBindings(ShaderStage stage) {
         GLuint sampler = device.loadSampler();
         if (pair.samplerSlot >= 0) {
             const SamplerState *state = pair.samplerSlot < int32_t(SamplerSlotCount) ? slots.samplers[pair.samplerSlot] : nullptr;
-            sampler = (state ? state : gl->defaultSampler)->glSampler;
+            sampler = (state ? state : gl.defaultSampler)->glSampler;
         }
         glBindSampler(pair.unit, sampler);
         counters.noteGlStateChange(2);
@@ -102,7 +103,7 @@ void DeviceContext::applyConstantBuffers(ShaderStage stage) {
 
 void DeviceContext::applyInput() {
     if (!inputDirty && glStateFiltering) return;
-    GLuint array = inputLayout ? inputLayout->glVertexArray : gl->emptyVertexArray;
+    GLuint array = inputLayout ? inputLayout->glVertexArray : gl.emptyVertexArray;
     glBindVertexArray(array);
     if (inputLayout)
         for (uint32_t slot = 0; slot < VertexInputSlotCount; slot++) {
@@ -121,14 +122,14 @@ void DeviceContext::applyFramebuffer() {
     GLenum drawBuffers[RenderTargetSlotCount];
     for (uint32_t i = 0; i < RenderTargetSlotCount; i++) {
         RenderTargetView *view = renderTargets[i];
-        attachView(gl->framebuffer, GL_COLOR_ATTACHMENT0 + i, view, view ? &view->range : nullptr);
+        attachView(gl.framebuffer, GL_COLOR_ATTACHMENT0 + i, view, view ? &view->range : nullptr);
         drawBuffers[i] = view ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
     }
-    glNamedFramebufferDrawBuffers(gl->framebuffer, RenderTargetSlotCount, drawBuffers);
-    attachDepthView(gl->framebuffer, depthTarget);
+    glNamedFramebufferDrawBuffers(gl.framebuffer, RenderTargetSlotCount, drawBuffers);
+    attachDepthView(gl.framebuffer, depthTarget);
     DxgiFormat depthFormat = depthTarget ? static_cast<Texture *>(depthTarget->getResource())->shape().format : FormatUnknown;
-    if (depthFormat != gl->depthFormat) rasterizerDirty = true;  // the depth bias scale follows the format
-    gl->depthFormat = depthFormat;
+    if (depthFormat != gl.depthFormat) rasterizerDirty = true;  // the depth bias scale follows the format
+    gl.depthFormat = depthFormat;
     counters.noteGlStateChange(RenderTargetSlotCount + 3);
     framebufferDirty = false;
 }
@@ -191,7 +192,7 @@ void DeviceContext::applyRasterizer() {
     enable(GL_POLYGON_OFFSET_LINE, biased);
     enable(GL_POLYGON_OFFSET_POINT, biased);
     if (biased) {
-        float units = float(desc.depthBias) * (gl->depthFormat ? device.depthBiasScale(gl->depthFormat) : 1.0f);
+        float units = float(desc.depthBias) * (gl.depthFormat ? device.depthBiasScale(gl.depthFormat) : 1.0f);
         if (desc.depthBiasClamp != 0.0f && epoxy_has_gl_extension("GL_ARB_polygon_offset_clamp"))
             glPolygonOffsetClamp(desc.slopeScaledDepthBias, units, desc.depthBiasClamp);
         else

@@ -2,10 +2,11 @@
 // copies, resolves and mip generation.
 #include "device/DeviceContext.h"
 
-#include "device/DeviceContextGl.h"
 #include "device/gl/GlAttachments.h"
 #include "device/gl/GlFormats.h"
 #include "device/gl/TextureTransfer.h"
+
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -20,32 +21,32 @@ bool isTexture(const Resource *resource) { return resource && resource->getType(
 void DeviceContext::clearRenderTargetView(RenderTargetView *view, const float color[4]) {
     counters.note(DeviceCall::ClearRenderTargetView);
     if (!view || !color) return;
-    attachView(gl->clearColorFramebuffer, GL_COLOR_ATTACHMENT0, view, &view->range);
-    glNamedFramebufferDrawBuffer(gl->clearColorFramebuffer, GL_COLOR_ATTACHMENT0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl->clearColorFramebuffer);
+    attachView(gl.clearColorFramebuffer, GL_COLOR_ATTACHMENT0, view, &view->range);
+    glNamedFramebufferDrawBuffer(gl.clearColorFramebuffer, GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.clearColorFramebuffer);
     glDisable(GL_SCISSOR_TEST);
     glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearNamedFramebufferfv(gl->clearColorFramebuffer, GL_COLOR, 0, color);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl->framebuffer);
+    glClearNamedFramebufferfv(gl.clearColorFramebuffer, GL_COLOR, 0, color);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.framebuffer);
     blendDirty = rasterizerDirty = true;
 }
 
 void DeviceContext::clearDepthStencilView(DepthStencilView *view, uint32_t clearFlags, float depth, uint8_t stencil) {
     counters.note(DeviceCall::ClearDepthStencilView);
     if (!view) return;
-    attachDepthView(gl->clearDepthFramebuffer, view);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl->clearDepthFramebuffer);
+    attachDepthView(gl.clearDepthFramebuffer, view);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.clearDepthFramebuffer);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     GLint stencilValue = stencil;
     if ((clearFlags & ClearDepth) && (clearFlags & ClearStencil) && view->hasStencil)
-        glClearNamedFramebufferfi(gl->clearDepthFramebuffer, GL_DEPTH_STENCIL, 0, depth, stencilValue);
+        glClearNamedFramebufferfi(gl.clearDepthFramebuffer, GL_DEPTH_STENCIL, 0, depth, stencilValue);
     else if (clearFlags & ClearDepth)
-        glClearNamedFramebufferfv(gl->clearDepthFramebuffer, GL_DEPTH, 0, &depth);
+        glClearNamedFramebufferfv(gl.clearDepthFramebuffer, GL_DEPTH, 0, &depth);
     else if ((clearFlags & ClearStencil) && view->hasStencil)
-        glClearNamedFramebufferiv(gl->clearDepthFramebuffer, GL_STENCIL, 0, &stencilValue);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl->framebuffer);
+        glClearNamedFramebufferiv(gl.clearDepthFramebuffer, GL_STENCIL, 0, &stencilValue);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl.framebuffer);
     depthStencilDirty = rasterizerDirty = true;
 }
 
@@ -225,14 +226,14 @@ void DeviceContext::resolveSubresource(Resource *destination, uint32_t destinati
         if (single) glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, texture.glName, GLint(mip));
         else glNamedFramebufferTextureLayer(framebuffer, GL_COLOR_ATTACHMENT0, texture.glName, GLint(mip), GLint(slice));
     };
-    attach(gl->readFramebuffer, from, 0, sourceSubresource);
-    attach(gl->clearColorFramebuffer, to, toMip, toSlice);
-    glNamedFramebufferReadBuffer(gl->readFramebuffer, GL_COLOR_ATTACHMENT0);
-    glNamedFramebufferDrawBuffer(gl->clearColorFramebuffer, GL_COLOR_ATTACHMENT0);
+    attach(gl.readFramebuffer, from, 0, sourceSubresource);
+    attach(gl.clearColorFramebuffer, to, toMip, toSlice);
+    glNamedFramebufferReadBuffer(gl.readFramebuffer, GL_COLOR_ATTACHMENT0);
+    glNamedFramebufferDrawBuffer(gl.clearColorFramebuffer, GL_COLOR_ATTACHMENT0);
     glDisable(GL_SCISSOR_TEST);
     glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     GLint width = GLint(from.shape().width), height = GLint(from.shape().height);
-    glBlitNamedFramebuffer(gl->readFramebuffer, gl->clearColorFramebuffer, 0, 0, width, height, 0, 0, width, height,
+    glBlitNamedFramebuffer(gl.readFramebuffer, gl.clearColorFramebuffer, 0, 0, width, height, 0, 0, width, height,
                            GL_COLOR_BUFFER_BIT, GL_NEAREST);
     blendDirty = rasterizerDirty = true;
 }
