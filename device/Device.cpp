@@ -1,13 +1,13 @@
 #include "device/Device.h"
 
-#include "device/DepthBiasCalibration.h"
 #include "device/DeviceContext.h"
-#include "device/GlComparison.h"
-#include "device/GlFormats.h"
-#include "platform/PlatformWindow.h"
-#include "device/ShaderTranslator.h"
 #include "device/StartRefusal.h"
-#include "device/TextureTransfer.h"
+#include "device/gl/DepthBiasCalibration.h"
+#include "device/gl/GlEnums.h"
+#include "device/gl/GlFormats.h"
+#include "device/gl/ShaderTranslator.h"
+#include "device/gl/TextureStorage.h"
+#include "platform/PlatformWindow.h"
 #include "platform/SystemServices.h"
 #include "platform/VideoSystem.h"
 
@@ -56,76 +56,6 @@ uint32_t fullMipCount(uint32_t width, uint32_t height, uint32_t depth) {
 
 bool isDepthBound(uint32_t bindFlags) { return (bindFlags & BindDepthStencil) != 0; }
 
-// Lays out the client copy of a staging texture: every subresource tight, one after another.
-void allocateClientTexture(Texture &texture, const GlFormat &format) {
-    const TextureShape &shape = texture.shape();
-    size_t offset = 0;
-    for (uint32_t slice = 0; slice < shape.arraySize; slice++)
-        for (uint32_t mip = 0; mip < shape.mipLevels; mip++) {
-            texture.clientOffsets.push_back(offset);
-            offset += size_t(rowPitchOf(format, shape.mipWidth(mip))) * rowCountOf(format, shape.mipHeight(mip)) * shape.mipDepth(mip);
-        }
-    texture.clientOffsets.push_back(offset);
-    texture.clientBytes.assign(offset, 0);
-}
-
-void copyIntoClient(Texture &texture, const GlFormat &format, uint32_t subresource, const SubresourceData &data) {
-    const TextureShape &shape = texture.shape();
-    uint32_t mip = subresource % shape.mipLevels;
-    uint32_t rowPitch = rowPitchOf(format, shape.mipWidth(mip)), rows = rowCountOf(format, shape.mipHeight(mip));
-    uint32_t sourceRowPitch = data.rowPitch ? data.rowPitch : rowPitch;
-    uint32_t sourceSlicePitch = data.slicePitch ? data.slicePitch : sourceRowPitch * rows;
-    unsigned char *target = &texture.clientBytes[texture.clientOffsets[subresource]];
-    for (uint32_t z = 0; z < shape.mipDepth(mip); z++)
-        for (uint32_t y = 0; y < rows; y++)
-            std::memcpy(target + (size_t(z) * rows + y) * rowPitch,
-                        static_cast<const unsigned char *>(data.data) + size_t(z) * sourceSlicePitch + size_t(y) * sourceRowPitch, rowPitch);
-}
-
-// Creates the storage of a texture and fills it; false when OpenGL refuses.
-bool createTextureStorage(Texture &texture, const SubresourceData *initialData) {
-    const TextureShape &shape = texture.shape();
-    const GlFormat *format = glFormatOf(shape.format);
-    if (shape.usage == UsageStaging) {
-        allocateClientTexture(texture, *format);
-        if (initialData)
-            for (uint32_t i = 0; i < shape.subresourceCount(); i++) copyIntoClient(texture, *format, i, initialData[i]);
-        return true;
-    }
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    glCreateTextures(texture.glTarget, 1, &texture.glName);
-    GLuint name = texture.glName;
-    switch (texture.glTarget) {
-    case GL_TEXTURE_1D: glTextureStorage1D(name, shape.mipLevels, format->internalFormat, shape.width); break;
-    case GL_TEXTURE_1D_ARRAY: glTextureStorage2D(name, shape.mipLevels, format->internalFormat, shape.width, shape.arraySize); break;
-    case GL_TEXTURE_2D:
-    case GL_TEXTURE_CUBE_MAP: glTextureStorage2D(name, shape.mipLevels, format->internalFormat, shape.width, shape.height); break;
-    case GL_TEXTURE_2D_ARRAY:
-    case GL_TEXTURE_CUBE_MAP_ARRAY:
-        glTextureStorage3D(name, shape.mipLevels, format->internalFormat, shape.width, shape.height, shape.arraySize);
-        break;
-    case GL_TEXTURE_2D_MULTISAMPLE:
-        glTextureStorage2DMultisample(name, shape.samples, format->internalFormat, shape.width, shape.height, GL_TRUE);
-        break;
-    case GL_TEXTURE_2D_MULTISAMPLE_ARRAY:
-        glTextureStorage3DMultisample(name, shape.samples, format->internalFormat, shape.width, shape.height, shape.arraySize, GL_TRUE);
-        break;
-    case GL_TEXTURE_3D: glTextureStorage3D(name, shape.mipLevels, format->internalFormat, shape.width, shape.height, shape.depth); break;
-    }
-    if (glGetError() != GL_NO_ERROR) return false;
-    if (texture.glTarget != GL_TEXTURE_2D_MULTISAMPLE && texture.glTarget != GL_TEXTURE_2D_MULTISAMPLE_ARRAY)
-        glTextureParameteri(name, GL_TEXTURE_MAX_LEVEL, GLint(shape.mipLevels - 1));
-    if (initialData)
-        for (uint32_t slice = 0; slice < shape.arraySize; slice++)
-            for (uint32_t mip = 0; mip < shape.mipLevels; mip++) {
-                const SubresourceData &data = initialData[slice * shape.mipLevels + mip];
-                if (data.data) writeTextureRegion(texture, mip, slice, wholeMip(texture, mip), data.data, data.rowPitch, data.slicePitch);
-            }
-    if (shape.usage == UsageDynamic) allocateClientTexture(texture, *format);
-    return glGetError() == GL_NO_ERROR;
-}
-
 // Checks what Direct3D checks of a texture description; the storage format goes into `shape`.
 bool validShape(TextureShape &shape, bool hasInitialData) {
     shape.format = storageFormatOf(shape.format, isDepthBound(shape.bindFlags));
@@ -171,36 +101,12 @@ Result finishTexture(T *texture, const SubresourceData *initialData, T **out) {
     return Result::Ok;
 }
 
-GLenum glAddressOf(TextureAddressMode mode) {
-    switch (mode) {
-    case AddressWrap: return GL_REPEAT;
-    case AddressMirror: return GL_MIRRORED_REPEAT;
-    case AddressBorder: return GL_CLAMP_TO_BORDER;
-    case AddressMirrorOnce: return GL_MIRROR_CLAMP_TO_EDGE;
-    default: return GL_CLAMP_TO_EDGE;
-    }
-}
-
 bool sameSemantic(const char *a, const std::string &upper) {
     if (!a) return false;
     size_t i = 0;
     for (; a[i] && i < upper.size(); i++)
         if (std::toupper(static_cast<unsigned char>(a[i])) != upper[i]) return false;
     return a[i] == 0 && i == upper.size();
-}
-
-GLenum viewTargetOf(SrvDimension dimension) {
-    switch (dimension) {
-    case SrvTexture1D: return GL_TEXTURE_1D;
-    case SrvTexture1DArray: return GL_TEXTURE_1D_ARRAY;
-    case SrvTexture2D: return GL_TEXTURE_2D;
-    case SrvTexture2DArray: return GL_TEXTURE_2D_ARRAY;
-    case SrvTexture2DMS: return GL_TEXTURE_2D_MULTISAMPLE;
-    case SrvTexture2DMSArray: return GL_TEXTURE_2D_MULTISAMPLE_ARRAY;
-    case SrvTexture3D: return GL_TEXTURE_3D;
-    case SrvTextureCube: return GL_TEXTURE_CUBE_MAP;
-    default: return 0;
-    }
 }
 
 SrvDimension wholeViewDimension(const Texture &texture) {

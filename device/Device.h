@@ -3,13 +3,13 @@
 #pragma once
 
 #include "device/DeviceCounters.h"
-#include "device/DeviceObject.h"
 #include "device/DeviceResources.h"
 #include "device/DeviceShaders.h"
 #include "device/DeviceStates.h"
 #include "device/DeviceTypes.h"
 #include "device/DeviceViews.h"
-#include "device/ShaderReflection.h"
+#include "hlsl/DeviceObject.h"
+#include "hlsl/ShaderReflection.h"
 
 #include <map>
 #include <memory>

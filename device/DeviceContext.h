@@ -150,6 +150,15 @@ private:
     bool viewportsDirty = true;
 
     // What OpenGL holds now, as far as the context knows.
-    struct GlState;
-    GlState *gl;
+    struct GlState {
+        unsigned pipeline = 0;
+        unsigned framebuffer = 0;
+        unsigned clearColorFramebuffer = 0;
+        unsigned clearDepthFramebuffer = 0;
+        unsigned readFramebuffer = 0;
+        unsigned emptyVertexArray = 0;
+        SamplerState *defaultSampler = nullptr;
+        DxgiFormat depthFormat = FormatUnknown;  // of the bound depth view, for the depth-bias scale
+    };
+    GlState gl;
 };

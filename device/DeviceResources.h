@@ -2,8 +2,8 @@
 // object; staging resources live in client memory only, so the CPU can map them.
 #pragma once
 
-#include "device/DeviceObject.h"
 #include "device/DeviceTypes.h"
+#include "hlsl/DeviceObject.h"
 
 #include <vector>
 

@@ -2,9 +2,9 @@
 // separable OpenGL program; these records say how its Direct3D slots reach OpenGL bindings.
 #pragma once
 
-#include "device/DeviceObject.h"
 #include "device/DeviceTypes.h"
-#include "device/ShaderCode.h"
+#include "hlsl/DeviceObject.h"
+#include "hlsl/ShaderCode.h"
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // description; the context turns them into OpenGL state when it draws.
 #pragma once
 
-#include "device/DeviceObject.h"
 #include "device/DeviceTypes.h"
+#include "hlsl/DeviceObject.h"
 
 class SamplerState : public DeviceObject {
 public:

@@ -2,13 +2,10 @@
 // Direct3D 10 and DXGI give it, so data and callers written against those numbers work unchanged.
 #pragma once
 
+#include "hlsl/Result.h"
+
 #include <cstddef>
 #include <cstdint>
-
-// Outcome of a device call. Ok and False are successes (False: "not yet", as from a query's data).
-enum class Result { Ok, False, Failed, InvalidArgument, NotFound, OutOfMemory };
-
-inline bool succeeded(Result result) { return result == Result::Ok || result == Result::False; }
 
 // DXGI formats, by their DXGI numbers.
 enum DxgiFormat : uint32_t {

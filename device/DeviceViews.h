@@ -2,9 +2,9 @@
 // depth-stencil view (what the output merger writes). A view holds a reference to its resource.
 #pragma once
 
-#include "device/DeviceObject.h"
 #include "device/DeviceResources.h"
 #include "device/DeviceTypes.h"
+#include "hlsl/DeviceObject.h"
 
 class View : public DeviceObject {
 public:

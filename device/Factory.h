@@ -2,8 +2,8 @@
 // displays with their display modes. The factory makes swap chains for windows.
 #pragma once
 
-#include "device/DeviceObject.h"
 #include "device/DeviceTypes.h"
+#include "hlsl/DeviceObject.h"
 #include "platform/PlatformWindow.h"
 
 #include <vector>

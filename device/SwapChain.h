@@ -3,10 +3,10 @@
 // the window's row 0 its bottom) and swaps with the requested sync interval.
 #pragma once
 
-#include "device/DeviceObject.h"
 #include "device/DeviceResources.h"
 #include "device/DeviceTypes.h"
 #include "device/Factory.h"
+#include "hlsl/DeviceObject.h"
 
 class Device;
 

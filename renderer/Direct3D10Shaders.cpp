@@ -3,8 +3,8 @@
 #include "renderer/Direct3D10Renderer.h"
 
 #include "device/Device.h"
-#include "device/ShaderCompiler.h"
-#include "device/ShaderReflection.h"
+#include "hlsl/ShaderCompiler.h"
+#include "hlsl/ShaderReflection.h"
 #include "platform/MessageBox.h"
 #include "renderer/NameTable.h"
 #include "renderer/ShaderFile.h"

@@ -2,8 +2,8 @@
 // constant change between them, reported as draws per second and OpenGL state calls per draw.
 #include "device/Device.h"
 #include "device/DeviceContext.h"
-#include "device/ShaderCompiler.h"
-#include "device/ShaderReflection.h"
+#include "hlsl/ShaderCompiler.h"
+#include "hlsl/ShaderReflection.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 // compile of one stage with the device open. Wall-clock times, as the child's work is the caller's
 // wait.
 #include "device/Device.h"
-#include "device/GuardedCompile.h"
-#include "device/ShaderCompiler.h"
+#include "hlsl/GuardedCompile.h"
+#include "hlsl/ShaderCompiler.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // they bind by, and what each draws on the device.
 #include "../renderer/TexturePixelTest.h"
 #include "demo/DemoFiles.h"
-#include "device/ShaderReflection.h"
+#include "hlsl/ShaderReflection.h"
 #include "images/Image.h"
 #include "models/Model.h"
 #include "renderer/ModelResources.h"

@@ -1,10 +1,10 @@
-// What the device tests share: a device on Mesa's CPU renderer, shader compilation that fails the
-// test with the compiler's message, small render targets and reading their pixels back.
+// What the device tests share: a device on Mesa's CPU renderer, the compiler tests' compilation and
+// kept objects, small render targets and reading their pixels back.
 #pragma once
 
 #include "device/Device.h"
 #include "device/DeviceContext.h"
-#include "device/ShaderCompiler.h"
+#include "tests/hlsl/HlslTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,32 +12,16 @@
 #include <string>
 #include <vector>
 
-class DeviceTest : public ::testing::Test {
+class DeviceTest : public CompileTest {
 protected:
     void SetUp() override {
         ASSERT_EQ(createDevice(nullptr, CreateDeviceSingleThreaded, &device), Result::Ok);
         context = device->getImmediateContext();
     }
     void TearDown() override {
-        for (DeviceObject *object : owned) object->release();
-        owned.clear();
+        CompileTest::TearDown();
         if (context) context->clearState();
         releaseObject(device);
-    }
-
-    template <typename T>
-    T *keep(T *object) {
-        if (object) owned.push_back(object);
-        return object;
-    }
-
-    ShaderCode *compile(const std::string &source, const char *profile) {
-        ShaderCode *code = nullptr;
-        Blob *errors = nullptr;
-        Result result = compileShader(source.c_str(), source.size(), "test.shd", "main", profile, CompilePackMatrixRowMajor, &code, &errors);
-        EXPECT_EQ(result, Result::Ok) << (errors ? errors->text() : "");
-        releaseObject(errors);
-        return keep(code);
     }
     VertexShader *vertexShader(const std::string &source) {
         VertexShader *shader = nullptr;
@@ -187,5 +171,4 @@ protected:
     Device *device = nullptr;
     DeviceContext *context = nullptr;
     ShaderCode *lastVertexCode = nullptr;
-    std::vector<DeviceObject *> owned;
 };

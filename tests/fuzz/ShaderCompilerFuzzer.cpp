@@ -8,9 +8,9 @@
 // reach compileShader in this process, and since glslang is deterministic, a crash here is in our
 // code. The seeds are the demo's shaders and the HLSL dictionary keeps mutations close to the
 // language, so most inputs get past glslang.
-#include "device/HlslFrontEnd.h"
-#include "device/ShaderCompiler.h"
-#include "device/ShaderReflection.h"
+#include "hlsl/HlslFrontEnd.h"
+#include "hlsl/ShaderCompiler.h"
+#include "hlsl/ShaderReflection.h"
 
 #include <sanitizer/common_interface_defs.h>
 

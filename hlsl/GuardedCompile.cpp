@@ -1,4 +1,4 @@
-#include "device/GuardedCompile.h"
+#include "hlsl/GuardedCompile.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "device/TextureTransfer.h"
+#include "device/gl/TextureTransfer.h"
 
-#include "device/GlFormats.h"
+#include "device/gl/GlFormats.h"
 
 #include <epoxy/gl.h>
 

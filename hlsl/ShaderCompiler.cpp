@@ -1,9 +1,9 @@
-#include "device/ShaderCompiler.h"
+#include "hlsl/ShaderCompiler.h"
 
-#include "device/GuardedCompile.h"
-#include "device/HlslFrontEnd.h"
-#include "device/SemanticElements.h"
-#include "device/ShaderLayout.h"
+#include "hlsl/GuardedCompile.h"
+#include "hlsl/HlslFrontEnd.h"
+#include "hlsl/SemanticElements.h"
+#include "hlsl/ShaderLayout.h"
 
 #include <glslang/Include/intermediate.h>
 #include <glslang/MachineIndependent/localintermediate.h>

@@ -1,4 +1,4 @@
-#include "device/ShaderLayout.h"
+#include "hlsl/ShaderLayout.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // structs start on a register, and what follows them may share their last register.
 #pragma once
 
-#include "device/ShaderCode.h"
+#include "hlsl/ShaderCode.h"
 
 #include <spirv_cross/spirv_cross.hpp>
 

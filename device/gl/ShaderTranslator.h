@@ -3,7 +3,7 @@
 #pragma once
 
 #include "device/DeviceShaders.h"
-#include "device/ShaderCode.h"
+#include "hlsl/ShaderCode.h"
 
 #include <string>
 

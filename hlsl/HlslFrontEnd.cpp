@@ -1,6 +1,6 @@
-#include "device/HlslFrontEnd.h"
+#include "hlsl/HlslFrontEnd.h"
 
-#include "device/ShaderCompiler.h"
+#include "hlsl/ShaderCompiler.h"
 
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/SPIRV/GlslangToSpv.h>

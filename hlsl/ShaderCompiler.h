@@ -2,9 +2,9 @@
 // code, through glslang. Failures come with the compiler's messages, naming the file and line.
 #pragma once
 
-#include "device/Blob.h"
-#include "device/DeviceTypes.h"
-#include "device/ShaderCode.h"
+#include "hlsl/Blob.h"
+#include "hlsl/Result.h"
+#include "hlsl/ShaderCode.h"
 
 enum ShaderCompileFlags : uint32_t {
     CompilePackMatrixRowMajor = 0x8,

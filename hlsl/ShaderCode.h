@@ -3,7 +3,7 @@
 // Devices turn it into stage objects; reflection and input signatures read it.
 #pragma once
 
-#include "device/DeviceObject.h"
+#include "hlsl/DeviceObject.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "device/GlFormats.h"
+#include "device/gl/GlFormats.h"
 
 #include <epoxy/gl.h>
 

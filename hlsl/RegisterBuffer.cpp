@@ -1,7 +1,7 @@
-#include "device/RegisterBuffer.h"
+#include "hlsl/RegisterBuffer.h"
 
-#include "device/ShaderLayout.h"
-#include "device/SpirvInstructions.h"
+#include "hlsl/ShaderLayout.h"
+#include "hlsl/SpirvModule.h"
 
 #include <map>
 #include <set>
@@ -34,21 +34,15 @@ public:
     bool run(uint32_t variableId, uint32_t registerCount, uint32_t *blockTypeId, std::string &error);
 
 private:
-    const SpirvInstruction &definition(uint32_t id) const { return instructions[definitions.at(id)]; }
-    uint32_t fresh() { return bound++; }
     void emit(std::vector<SpirvInstruction> &into, spv::Op op, std::vector<uint32_t> operands) {
         into.push_back(spirvInstruction(op, std::move(operands)));
     }
     uint32_t emitValue(spv::Op op, uint32_t type, std::vector<uint32_t> operands, uint32_t result = 0) {
-        if (!result) result = fresh();
+        if (!result) result = module.fresh();
         operands.insert(operands.begin(), {type, result});
         emit(body, op, std::move(operands));
         return result;
     }
-    uint32_t findOrAddType(spv::Op op, const std::vector<uint32_t> &operands) {
-        return findOrAddSpirvType(instructions, addedGlobals, bound, op, operands);
-    }
-    uint32_t constant(uint32_t value);
     uint32_t asUint(uint32_t id);
     uint32_t byteSize(uint32_t typeId, bool rowMajor) const;
     void addIndex(Address &address, uint32_t index, uint32_t stride);
@@ -58,45 +52,13 @@ private:
 
     std::vector<uint32_t> &spirv;
     const std::vector<MemberOffset> &offsets;
-    std::vector<SpirvInstruction> instructions;
-    std::map<uint32_t, size_t> definitions;  // result id to its instruction
+    SpirvModule module;
     std::set<std::pair<uint32_t, uint32_t>> rowMajorMembers;
-    std::vector<SpirvInstruction> addedGlobals, addedAnnotations, body;
-    std::map<uint32_t, uint32_t> constants;
+    std::vector<SpirvInstruction> addedAnnotations, body;
     std::map<uint32_t, uint32_t> registerLoads;  // constant register to its loaded value, within one read
     std::map<uint32_t, Place> places;
-    uint32_t bound = 0, uintType = 0, uvec4Type = 0, registerPointerType = 0, variable = 0;
+    uint32_t uintType = 0, uvec4Type = 0, registerPointerType = 0, variable = 0;
 };
-
-// Whether an instruction of the function section starts with a result type and a result id.
-bool hasResultType(spv::Op op) {
-    switch (op) {
-    case spv::OpNop:
-    case spv::OpLine:
-    case spv::OpNoLine:
-    case spv::OpFunctionEnd:
-    case spv::OpLabel:
-    case spv::OpStore:
-    case spv::OpCopyMemory:
-    case spv::OpSelectionMerge:
-    case spv::OpLoopMerge:
-    case spv::OpBranch:
-    case spv::OpBranchConditional:
-    case spv::OpSwitch:
-    case spv::OpKill:
-    case spv::OpReturn:
-    case spv::OpReturnValue:
-    case spv::OpUnreachable:
-    case spv::OpEmitVertex:
-    case spv::OpEndPrimitive:
-    case spv::OpEmitStreamVertex:
-    case spv::OpEndStreamPrimitive:
-    case spv::OpControlBarrier:
-    case spv::OpMemoryBarrier:
-    case spv::OpImageWrite: return false;
-    default: return true;
-    }
-}
 
 // Instructions that could carry a pointer into the buffer elsewhere, which the rewrite cannot follow.
 bool passesPointers(spv::Op op) {
@@ -112,43 +74,27 @@ bool passesPointers(spv::Op op) {
     }
 }
 
-bool isGlobalValue(spv::Op op) {
-    return (op >= spv::OpConstantTrue && op <= spv::OpSpecConstantOp) || op == spv::OpVariable || op == spv::OpUndef;
-}
-
-bool isTypeDeclaration(spv::Op op) { return op >= spv::OpTypeVoid && op <= spv::OpTypeForwardPointer; }
-
-uint32_t Rewriter::constant(uint32_t value) {
-    auto found = constants.find(value);
-    if (found != constants.end()) return found->second;
-    uint32_t id = fresh();
-    emit(addedGlobals, spv::OpConstant, {uintType, id, value});
-    constants.emplace(value, id);
-    return id;
-}
-
 // Index arithmetic is done on uints; signed indices are reinterpreted (they are never negative).
 uint32_t Rewriter::asUint(uint32_t id) {
-    auto found = definitions.find(id);
-    if (found == definitions.end()) return id;
-    uint32_t type = instructions[found->second].words[1];
-    const SpirvInstruction &typeDefinition = definition(type);
+    const SpirvInstruction *value = module.definition(id);
+    if (!value) return id;
+    const SpirvInstruction &typeDefinition = *module.definition(value->words[1]);
     if (typeDefinition.op == spv::OpTypeInt && typeDefinition.words[3] == 1) return emitValue(spv::OpBitcast, uintType, {id});
     return id;
 }
 
 // The bytes a value of the type spans in the buffer, without the padding after its last register.
 uint32_t Rewriter::byteSize(uint32_t typeId, bool rowMajor) const {
-    const SpirvInstruction &type = definition(typeId);
+    const SpirvInstruction &type = *module.definition(typeId);
     switch (type.op) {
     case spv::OpTypeVector: return 4 * type.words[3];
     case spv::OpTypeMatrix: {
-        uint32_t columns = type.words[3], rows = definition(type.words[2]).words[3];
+        uint32_t columns = type.words[3], rows = module.definition(type.words[2])->words[3];
         return rowMajor ? RegisterBytes * (rows - 1) + 4 * columns : RegisterBytes * (columns - 1) + 4 * rows;
     }
     case spv::OpTypeArray: {
         uint32_t element = byteSize(type.words[2], rowMajor);
-        uint32_t length = definition(type.words[3]).words[3];
+        uint32_t length = module.arrayLength(typeId);
         return alignToRegister(element) * (length - 1) + element;
     }
     case spv::OpTypeStruct: {
@@ -164,17 +110,16 @@ uint32_t Rewriter::byteSize(uint32_t typeId, bool rowMajor) const {
 }
 
 void Rewriter::addIndex(Address &address, uint32_t index, uint32_t stride) {
-    auto found = definitions.find(index);
-    if (found != definitions.end() && instructions[found->second].op == spv::OpConstant)
-        address.offset += instructions[found->second].words[3] * stride;
+    const SpirvInstruction *found = module.definition(index);
+    if (found && found->op == spv::OpConstant) address.offset += found->words[3] * stride;
     else address.dynamic.emplace_back(asUint(index), stride);
 }
 
 bool Rewriter::step(Place &place, uint32_t index, std::string &error) {
-    const SpirvInstruction &type = definition(place.typeId);
+    const SpirvInstruction &type = *module.definition(place.typeId);
     switch (type.op) {
     case spv::OpTypeStruct: {
-        uint32_t member = definition(index).words[3];
+        uint32_t member = module.definition(index)->words[3];
         place.address.offset += direct3DMember(offsets, place.typeId, member).offset;
         place.rowMajor = rowMajorMembers.count({place.typeId, member}) > 0;
         place.typeId = type.words[2 + member];
@@ -203,29 +148,30 @@ uint32_t Rewriter::registerWord(const Address &address, uint32_t result) {
     bool whole = true;  // every index moves by whole registers, so the component is known
     for (const auto &term : address.dynamic) whole = whole && term.second % RegisterBytes == 0;
     uint32_t unit = whole ? RegisterBytes : 1;
-    uint32_t position = constant(address.offset / unit);
+    uint32_t position = module.uintConstant(address.offset / unit);
     for (const auto &term : address.dynamic) {
-        uint32_t scaled = term.second == unit ? term.first : emitValue(spv::OpIMul, uintType, {term.first, constant(term.second / unit)});
+        uint32_t scaled = term.second == unit ? term.first
+                                              : emitValue(spv::OpIMul, uintType, {term.first, module.uintConstant(term.second / unit)});
         position = emitValue(spv::OpIAdd, uintType, {position, scaled});
     }
-    uint32_t registerIndex = whole ? position : emitValue(spv::OpShiftRightLogical, uintType, {position, constant(4)});
+    uint32_t registerIndex = whole ? position : emitValue(spv::OpShiftRightLogical, uintType, {position, module.uintConstant(4)});
     uint32_t value = 0;
     auto cached = registerLoads.find(address.offset / RegisterBytes);
     if (address.dynamic.empty() && cached != registerLoads.end()) {
         value = cached->second;
     } else {
-        uint32_t pointer = emitValue(spv::OpAccessChain, registerPointerType, {variable, constant(0), registerIndex});
+        uint32_t pointer = emitValue(spv::OpAccessChain, registerPointerType, {variable, module.uintConstant(0), registerIndex});
         value = emitValue(spv::OpLoad, uvec4Type, {pointer});
         if (address.dynamic.empty()) registerLoads[address.offset / RegisterBytes] = value;
     }
     if (whole) return emitValue(spv::OpCompositeExtract, uintType, {value, (address.offset % RegisterBytes) / 4}, result);
-    uint32_t word = emitValue(spv::OpShiftRightLogical, uintType, {position, constant(2)});
-    uint32_t component = emitValue(spv::OpBitwiseAnd, uintType, {word, constant(3)});
+    uint32_t word = emitValue(spv::OpShiftRightLogical, uintType, {position, module.uintConstant(2)});
+    uint32_t component = emitValue(spv::OpBitwiseAnd, uintType, {word, module.uintConstant(3)});
     return emitValue(spv::OpVectorExtractDynamic, uintType, {value, component}, result);
 }
 
 uint32_t Rewriter::loadValue(uint32_t typeId, const Address &address, bool rowMajor, uint32_t componentStride, uint32_t result) {
-    const SpirvInstruction &type = definition(typeId);
+    const SpirvInstruction &type = *module.definition(typeId);
     auto at = [&](uint32_t offset) {
         Address moved = address;
         moved.offset += offset;
@@ -242,7 +188,7 @@ uint32_t Rewriter::loadValue(uint32_t typeId, const Address &address, bool rowMa
         break;
     case spv::OpTypeArray: {
         uint32_t stride = alignToRegister(byteSize(type.words[2], rowMajor));
-        for (uint32_t i = 0; i < definition(type.words[3]).words[3]; i++)
+        for (uint32_t i = 0; i < module.arrayLength(typeId); i++)
             parts.push_back(loadValue(type.words[2], at(i * stride), rowMajor, 4, 0));
         break;
     }
@@ -252,7 +198,7 @@ uint32_t Rewriter::loadValue(uint32_t typeId, const Address &address, bool rowMa
                                       rowMajorMembers.count({typeId, member}) > 0, 4, 0));
         break;
     case spv::OpTypeFloat: return emitValue(spv::OpBitcast, typeId, {registerWord(address, 0)}, result);
-    case spv::OpTypeBool: return emitValue(spv::OpINotEqual, typeId, {registerWord(address, 0), constant(0)}, result);
+    case spv::OpTypeBool: return emitValue(spv::OpINotEqual, typeId, {registerWord(address, 0), module.uintConstant(0)}, result);
     default:
         if (type.words[3] == 1) return emitValue(spv::OpBitcast, typeId, {registerWord(address, 0)}, result);
         return registerWord(address, result);
@@ -261,46 +207,43 @@ uint32_t Rewriter::loadValue(uint32_t typeId, const Address &address, bool rowMa
 }
 
 bool Rewriter::run(uint32_t variableId, uint32_t registerCount, uint32_t *blockTypeId, std::string &error) {
-    if (!parseSpirv(spirv, instructions)) {
+    if (!module.parse(spirv)) {
         error = "malformed SPIR-V";
         return false;
     }
-    bound = spirv[3];
     variable = variableId;
-    size_t lastAnnotation = 0, firstFunction = 0, variableIndex = 0;
+    const std::vector<SpirvInstruction> &instructions = module.instructions;
+    size_t lastAnnotation = 0, firstFunction = module.firstFunction, variableIndex = 0;
     for (size_t index = 0; index < instructions.size(); index++) {
         const SpirvInstruction &instruction = instructions[index];
         spv::Op op = instruction.op;
-        if (op == spv::OpFunction && !firstFunction) firstFunction = index;
         if (op == spv::OpDecorate || op == spv::OpMemberDecorate || op == spv::OpDecorateStringGOOGLE ||
             op == spv::OpMemberDecorateStringGOOGLE || op == spv::OpDecorationGroup || op == spv::OpGroupDecorate)
             lastAnnotation = index;
         if (op == spv::OpMemberDecorate && instruction.words[3] == spv::DecorationRowMajor)
             rowMajorMembers.emplace(instruction.words[1], instruction.words[2]);
-        if (isTypeDeclaration(op)) definitions[instruction.words[1]] = index;
-        else if (firstFunction ? hasResultType(op) : isGlobalValue(op)) definitions[instruction.words[2]] = index;
         if (op == spv::OpVariable && instruction.words[2] == variableId) variableIndex = index;
     }
-    if (!firstFunction || !variableIndex) {
+    if (firstFunction == instructions.size() || !variableIndex) {
         error = "constant buffer variable not found";
         return false;
     }
 
-    uintType = findOrAddType(spv::OpTypeInt, {32, 0});
-    uvec4Type = findOrAddType(spv::OpTypeVector, {uintType, 4});
-    uint32_t arrayType = fresh();
-    emit(addedGlobals, spv::OpTypeArray, {arrayType, uvec4Type, constant(registerCount)});
-    *blockTypeId = fresh();
-    emit(addedGlobals, spv::OpTypeStruct, {*blockTypeId, arrayType});
-    uint32_t blockPointerType = fresh();
-    emit(addedGlobals, spv::OpTypePointer, {blockPointerType, spv::StorageClassUniform, *blockTypeId});
-    registerPointerType = findOrAddType(spv::OpTypePointer, {spv::StorageClassUniform, uvec4Type});
+    uintType = module.uintType();
+    uvec4Type = module.findOrAddType(spv::OpTypeVector, {uintType, 4});
+    uint32_t arrayType = module.fresh();
+    emit(module.addedGlobals, spv::OpTypeArray, {arrayType, uvec4Type, module.uintConstant(registerCount)});
+    *blockTypeId = module.fresh();
+    emit(module.addedGlobals, spv::OpTypeStruct, {*blockTypeId, arrayType});
+    uint32_t blockPointerType = module.fresh();
+    emit(module.addedGlobals, spv::OpTypePointer, {blockPointerType, spv::StorageClassUniform, *blockTypeId});
+    registerPointerType = module.findOrAddType(spv::OpTypePointer, {spv::StorageClassUniform, uvec4Type});
     emit(addedAnnotations, spv::OpDecorate, {arrayType, spv::DecorationArrayStride, RegisterBytes});
     emit(addedAnnotations, spv::OpDecorate, {*blockTypeId, spv::DecorationBlock});
     emit(addedAnnotations, spv::OpMemberDecorate, {*blockTypeId, 0, spv::DecorationOffset, 0});
 
     uint32_t oldPointerType = instructions[variableIndex].words[1];
-    places[variableId] = Place{definition(oldPointerType).words[3], Address{}, false, 4};
+    places[variableId] = Place{module.definition(oldPointerType)->words[3], Address{}, false, 4};
     for (size_t index = firstFunction; index < instructions.size(); index++) {
         const SpirvInstruction &instruction = instructions[index];
         const std::vector<uint32_t> &words = instruction.words;
@@ -330,11 +273,11 @@ bool Rewriter::run(uint32_t variableId, uint32_t registerCount, uint32_t *blockT
         if (index != variableIndex) rewritten.push_back(instructions[index]);
         if (index == lastAnnotation) rewritten.insert(rewritten.end(), addedAnnotations.begin(), addedAnnotations.end());
     }
-    rewritten.insert(rewritten.end(), addedGlobals.begin(), addedGlobals.end());
+    rewritten.insert(rewritten.end(), module.addedGlobals.begin(), module.addedGlobals.end());
     rewritten.push_back(instructions[variableIndex]);
     rewritten.back().words[1] = blockPointerType;
     rewritten.insert(rewritten.end(), body.begin(), body.end());
-    spirv = assembleSpirv(spirv, bound, rewritten);
+    spirv = module.assemble(rewritten);
     return true;
 }
 

@@ -1,5 +1,6 @@
-// Base of every object the device layer hands out: reference counted as Direct3D objects are. A new
-// object has one reference; release() deletes it when the last one goes.
+// Base of every object the Direct3D-style layers hand out, the compiler's code and messages as the
+// device's resources: reference counted as Direct3D objects are. A new object has one reference;
+// release() deletes it when the last one goes.
 #pragma once
 
 class DeviceObject {

@@ -1,8 +1,8 @@
-#include "device/ShaderTranslator.h"
+#include "device/gl/ShaderTranslator.h"
 
 #include "device/Device.h"
-#include "device/RegisterBuffer.h"
-#include "device/ShaderLayout.h"
+#include "hlsl/RegisterBuffer.h"
+#include "hlsl/ShaderLayout.h"
 
 #include <epoxy/gl.h>
 #include <spirv_cross/spirv_glsl.hpp>

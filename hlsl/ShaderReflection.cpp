@@ -1,4 +1,4 @@
-#include "device/ShaderReflection.h"
+#include "hlsl/ShaderReflection.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // hands its findings back through a pipe.
 #pragma once
 
-#include "device/ShaderCode.h"
+#include "hlsl/ShaderCode.h"
 
 #include <functional>
 #include <map>

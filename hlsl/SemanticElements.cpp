@@ -1,6 +1,6 @@
-#include "device/SemanticElements.h"
+#include "hlsl/SemanticElements.h"
 
-#include "device/SpirvInstructions.h"
+#include "hlsl/SpirvModule.h"
 
 #include <cctype>
 #include <map>
@@ -75,36 +75,24 @@ public:
     bool run(std::string &error);
 
 private:
-    uint32_t fresh() { return bound++; }
-    const SpirvInstruction *definition(uint32_t id) const {
-        auto found = definitions.find(id);
-        return found == definitions.end() ? nullptr : &instructions[found->second];
-    }
-    bool splittable(uint32_t variable, size_t indexWord, size_t firstFunction) const;
-    uint32_t findOrAddType(spv::Op op, const std::vector<uint32_t> &operands) {
-        return findOrAddSpirvType(instructions, addedGlobals, bound, op, operands);
-    }
-    uint32_t uintConstant(uint32_t value);
-    uint32_t arrayLength(uint32_t arrayType) const { return definition(definition(arrayType)->words[3])->words[3]; }
+    bool splittable(uint32_t variable, size_t indexWord) const;
     bool rewriteUse(const SpirvInstruction &instruction, std::vector<SpirvInstruction> &body, std::string &error);
 
     std::vector<uint32_t> &spirv;
-    std::vector<SpirvInstruction> instructions, addedGlobals;
-    std::map<uint32_t, size_t> definitions;
+    SpirvModule module;
     std::map<uint32_t, Split> splits;
     std::set<uint32_t> retyped;  // variables declared again with their right type
-    uint32_t bound = 0;
 };
 
 // Whether every use of the array variable names its element by a constant, at word `indexWord` of
 // an access chain, or takes the whole array. An array indexed at run time stays one variable.
-bool Splitter::splittable(uint32_t variable, size_t indexWord, size_t firstFunction) const {
-    for (size_t index = firstFunction; index < instructions.size(); index++) {
-        const SpirvInstruction &instruction = instructions[index];
+bool Splitter::splittable(uint32_t variable, size_t indexWord) const {
+    for (size_t index = module.firstFunction; index < module.instructions.size(); index++) {
+        const SpirvInstruction &instruction = module.instructions[index];
         const std::vector<uint32_t> &words = instruction.words;
         bool chain = instruction.op == spv::OpAccessChain || instruction.op == spv::OpInBoundsAccessChain;
         if (chain && words[3] == variable) {
-            const SpirvInstruction *element = indexWord < words.size() ? definition(words[indexWord]) : nullptr;
+            const SpirvInstruction *element = indexWord < words.size() ? module.definition(words[indexWord]) : nullptr;
             if (!element || element->op != spv::OpConstant) return false;
             continue;
         }
@@ -117,23 +105,12 @@ bool Splitter::splittable(uint32_t variable, size_t indexWord, size_t firstFunct
     return true;
 }
 
-uint32_t Splitter::uintConstant(uint32_t value) {
-    uint32_t uintType = findOrAddType(spv::OpTypeInt, {32, 0});
-    for (const std::vector<SpirvInstruction> *list : {&instructions, &addedGlobals})
-        for (const SpirvInstruction &instruction : *list)
-            if (instruction.op == spv::OpConstant && instruction.words[1] == uintType && instruction.words[3] == value)
-                return instruction.words[2];
-    uint32_t id = fresh();
-    addedGlobals.push_back(spirvInstruction(spv::OpConstant, {uintType, id, value}));
-    return id;
-}
-
 bool Splitter::rewriteUse(const SpirvInstruction &instruction, std::vector<SpirvInstruction> &body, std::string &error) {
     const std::vector<uint32_t> &words = instruction.words;
     if ((instruction.op == spv::OpAccessChain || instruction.op == spv::OpInBoundsAccessChain) && splits.count(words[3])) {
         const Split &split = splits[words[3]];
         size_t position = split.perVertexLength ? 5 : 4;  // the word of the semantic array's index, a constant
-        std::vector<uint32_t> operands{words[1], words[2], split.variables[definition(words[position])->words[3]]};
+        std::vector<uint32_t> operands{words[1], words[2], split.variables[module.definition(words[position])->words[3]]};
         for (size_t i = 4; i < words.size(); i++)
             if (i != position) operands.push_back(words[i]);
         body.push_back(spirvInstruction(instruction.op, operands));
@@ -143,7 +120,7 @@ bool Splitter::rewriteUse(const SpirvInstruction &instruction, std::vector<Spirv
         const Split &split = splits[words[3]];
         std::vector<uint32_t> loaded;
         for (uint32_t variable : split.variables) {
-            uint32_t value = fresh();
+            uint32_t value = module.fresh();
             body.push_back(spirvInstruction(spv::OpLoad, {split.variableType, value, variable}));
             loaded.push_back(value);
         }
@@ -154,12 +131,12 @@ bool Splitter::rewriteUse(const SpirvInstruction &instruction, std::vector<Spirv
             return true;
         }
         // Vertex by vertex, the elements put back together into that vertex's array.
-        uint32_t vertexArrayType = definition(words[1])->words[2];
+        uint32_t vertexArrayType = module.definition(words[1])->words[2];
         std::vector<uint32_t> vertices{words[1], words[2]};
         for (uint32_t vertex = 0; vertex < split.perVertexLength; vertex++) {
-            std::vector<uint32_t> elements{vertexArrayType, fresh()};
+            std::vector<uint32_t> elements{vertexArrayType, module.fresh()};
             for (uint32_t value : loaded) {
-                uint32_t part = fresh();
+                uint32_t part = module.fresh();
                 body.push_back(spirvInstruction(spv::OpCompositeExtract, {split.elementType, part, value, vertex}));
                 elements.push_back(part);
             }
@@ -172,7 +149,7 @@ bool Splitter::rewriteUse(const SpirvInstruction &instruction, std::vector<Spirv
     if (instruction.op == spv::OpStore && splits.count(words[1])) {
         const Split &split = splits[words[1]];
         for (uint32_t element = 0; element < split.variables.size(); element++) {
-            uint32_t part = fresh();
+            uint32_t part = module.fresh();
             body.push_back(spirvInstruction(spv::OpCompositeExtract, {split.elementType, part, words[2], element}));
             body.push_back(spirvInstruction(spv::OpStore, {split.variables[element], part}));
         }
@@ -187,20 +164,17 @@ bool Splitter::rewriteUse(const SpirvInstruction &instruction, std::vector<Spirv
 }
 
 bool Splitter::run(std::string &error) {
-    if (!parseSpirv(spirv, instructions)) {
+    if (!module.parse(spirv)) {
         error = "malformed SPIR-V";
         return false;
     }
-    bound = spirv[3];
     bool geometry = false;
     uint32_t vertexCount = 0;
-    size_t firstFunction = instructions.size();
     std::map<uint32_t, std::string> names;
     std::set<uint32_t> builtIns;
-    for (size_t index = 0; index < instructions.size(); index++) {
-        const SpirvInstruction &instruction = instructions[index];
+    for (size_t index = 0; index < module.instructions.size(); index++) {
+        const SpirvInstruction &instruction = module.instructions[index];
         const std::vector<uint32_t> &words = instruction.words;
-        if (instruction.op == spv::OpFunction && firstFunction == instructions.size()) firstFunction = index;
         if (instruction.op == spv::OpEntryPoint) geometry = words[1] == spv::ExecutionModelGeometry;
         if (instruction.op == spv::OpExecutionMode) {
             switch (words[2]) {
@@ -214,58 +188,56 @@ bool Splitter::run(std::string &error) {
         }
         if (instruction.op == spv::OpName) names[words[1]] = literalString(words, 2);
         if (instruction.op == spv::OpDecorate && words[2] == spv::DecorationBuiltIn) builtIns.insert(words[1]);
-        if (instruction.op >= spv::OpTypeVoid && instruction.op <= spv::OpTypeForwardPointer) definitions[words[1]] = index;
-        else if (index < firstFunction && (instruction.op == spv::OpConstant || instruction.op == spv::OpVariable))
-            definitions[words[2]] = index;
     }
 
     // Which variables are split, with the element variables made for them.
     std::map<uint32_t, std::string> semantics;
-    for (const SpirvInstruction &instruction : instructions)
+    for (const SpirvInstruction &instruction : module.instructions)
         if (isSemanticDecoration(instruction)) semantics[instruction.words[1]] = literalString(instruction.words, 3);
-    for (size_t index = 0; index < firstFunction; index++) {
-        const std::vector<uint32_t> &words = instructions[index].words;
-        if (instructions[index].op != spv::OpVariable || builtIns.count(words[2]) || !semantics.count(words[2])) continue;
+    for (size_t index = 0; index < module.firstFunction; index++) {
+        const std::vector<uint32_t> &words = module.instructions[index].words;
+        if (module.instructions[index].op != spv::OpVariable || builtIns.count(words[2]) || !semantics.count(words[2])) continue;
         uint32_t storage = words[3];
         if (storage != spv::StorageClassInput && storage != spv::StorageClassOutput) continue;
         Split split;
-        uint32_t type = definition(words[1])->words[3];
+        uint32_t type = module.definition(words[1])->words[3];
         uint32_t element = 0;
         if (geometry && storage == spv::StorageClassInput && trailingElement(names[words[2]], element) &&
-            definition(type)->op == spv::OpTypeArray && arrayLength(type) != vertexCount) {
+            module.definition(type)->op == spv::OpTypeArray && module.arrayLength(type) != vertexCount) {
             // glslang sizes the element variables of an array in a geometry stage's input struct by
             // the array instead of by the vertices; they hold one value for each vertex.
-            uint32_t count = uintConstant(vertexCount);
-            uint32_t pointer = findOrAddType(spv::OpTypePointer, {storage, findOrAddType(spv::OpTypeArray, {definition(type)->words[2], count})});
-            addedGlobals.push_back(spirvInstruction(spv::OpVariable, {pointer, words[2], storage}));
+            uint32_t count = module.uintConstant(vertexCount);
+            uint32_t perVertex = module.findOrAddType(spv::OpTypeArray, {module.definition(type)->words[2], count});
+            uint32_t pointer = module.findOrAddType(spv::OpTypePointer, {storage, perVertex});
+            module.addedGlobals.push_back(spirvInstruction(spv::OpVariable, {pointer, words[2], storage}));
             retyped.insert(words[2]);
             continue;
         }
         uint32_t vertexLengthId = 0;
         if (geometry && storage == spv::StorageClassInput) {
-            vertexLengthId = definition(type)->words[3];
-            split.perVertexLength = arrayLength(type);
-            type = definition(type)->words[2];
+            vertexLengthId = module.definition(type)->words[3];
+            split.perVertexLength = module.arrayLength(type);
+            type = module.definition(type)->words[2];
         }
-        if (definition(type)->op != spv::OpTypeArray || !splittable(words[2], vertexLengthId ? 5 : 4, firstFunction)) continue;
-        uint32_t count = arrayLength(type);
-        split.elementType = split.variableType = definition(type)->words[2];
-        if (vertexLengthId) split.variableType = findOrAddType(spv::OpTypeArray, {split.elementType, vertexLengthId});
-        split.elementPointer = findOrAddType(spv::OpTypePointer, {storage, split.variableType});
+        if (module.definition(type)->op != spv::OpTypeArray || !splittable(words[2], vertexLengthId ? 5 : 4)) continue;
+        uint32_t count = module.arrayLength(type);
+        split.elementType = split.variableType = module.definition(type)->words[2];
+        if (vertexLengthId) split.variableType = module.findOrAddType(spv::OpTypeArray, {split.elementType, vertexLengthId});
+        split.elementPointer = module.findOrAddType(spv::OpTypePointer, {storage, split.variableType});
         for (uint32_t element = 0; element < count; element++) {
-            uint32_t variable = fresh();
-            addedGlobals.push_back(spirvInstruction(spv::OpVariable, {split.elementPointer, variable, storage}));
+            uint32_t variable = module.fresh();
+            module.addedGlobals.push_back(spirvInstruction(spv::OpVariable, {split.elementPointer, variable, storage}));
             split.variables.push_back(variable);
         }
         splits[words[2]] = split;
     }
 
     std::vector<SpirvInstruction> rewritten;
-    for (size_t index = 0; index < instructions.size(); index++) {
-        const SpirvInstruction &instruction = instructions[index];
+    for (size_t index = 0; index < module.instructions.size(); index++) {
+        const SpirvInstruction &instruction = module.instructions[index];
         const std::vector<uint32_t> &words = instruction.words;
-        if (index == firstFunction) rewritten.insert(rewritten.end(), addedGlobals.begin(), addedGlobals.end());
-        if (index >= firstFunction) {
+        if (index == module.firstFunction) rewritten.insert(rewritten.end(), module.addedGlobals.begin(), module.addedGlobals.end());
+        if (index >= module.firstFunction) {
             if (!rewriteUse(instruction, rewritten, error)) return false;
             continue;
         }
@@ -314,7 +286,7 @@ bool Splitter::run(std::string &error) {
         }
         rewritten.push_back(instruction);
     }
-    spirv = assembleSpirv(spirv, bound, rewritten);
+    spirv = module.assemble(rewritten);
     return true;
 }
 

@@ -1,6 +1,6 @@
-#include "device/DepthBiasCalibration.h"
+#include "device/gl/DepthBiasCalibration.h"
 
-#include "device/GlFormats.h"
+#include "device/gl/GlFormats.h"
 
 #include <epoxy/gl.h>
 

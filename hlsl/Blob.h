@@ -2,7 +2,7 @@
 // zero-terminated).
 #pragma once
 
-#include "device/DeviceObject.h"
+#include "hlsl/DeviceObject.h"
 
 #include <cstddef>
 #include <string>

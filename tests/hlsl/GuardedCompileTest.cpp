@@ -1,7 +1,7 @@
 // The guard around the HLSL front end: what the child hands back arrives whole, and a child that
 // crashes, fails to hand back a result, ends badly after handing one back or hangs makes a failure
 // that names the file.
-#include "device/GuardedCompile.h"
+#include "hlsl/GuardedCompile.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // their variables (name, Direct3D offset, size), bound resources (name, type, slot), signatures.
 #pragma once
 
-#include "device/DeviceObject.h"
-#include "device/DeviceTypes.h"
-#include "device/ShaderCode.h"
+#include "hlsl/DeviceObject.h"
+#include "hlsl/Result.h"
+#include "hlsl/ShaderCode.h"
 
 struct ShaderDesc {
     uint32_t constantBuffers = 0;

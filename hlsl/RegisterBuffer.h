@@ -3,7 +3,7 @@
 // OpenGL block layouts cannot place members of mixed base types where Direct3D does; raw registers can.
 #pragma once
 
-#include "device/ShaderCode.h"
+#include "hlsl/ShaderCode.h"
 
 #include <string>
 #include <vector>
