@@ -17,11 +17,6 @@
 
 namespace {
 
-bool fail(const std::string &text) {
-    showError(text.c_str());
-    return false;
-}
-
 // One frame of the demo's passes, waited for; read back when asked.
 bool drawEvaluatedFrame(App &app, bool edgePass, Image *readBack) {
     app.edgeCheckBox->checked = edgePass;
@@ -30,7 +25,7 @@ bool drawEvaluatedFrame(App &app, bool edgePass, Image *readBack) {
     app.renderer->finish();
     const char *failure;
     if (readBack && !app.readBackBuffer(*readBack, failure))
-        return fail(std::string("Couldn't read the frame back: ") + failure);
+        return showErrorAndFail(std::string("Couldn't read the frame back: ") + failure);
     return true;
 }
 
@@ -94,7 +89,7 @@ public:
     bool draw(Image &result) {
         Image big;
         if (!resized || !drawEvaluatedFrame(app, false, &big)) return false;
-        return boxFilterSrgb(big, factor, result) || fail("Couldn't filter the supersampled frame");
+        return boxFilterSrgb(big, factor, result) || showErrorAndFail("Couldn't filter the supersampled frame");
     }
 
 private:
@@ -138,13 +133,14 @@ bool PoseEvaluator::evaluate(const CameraPose &pose, int timedFrames, PoseEvalua
         if (!addImageError(image, frames.reference, nullptr, result.whole[frame]) ||
             !addImageError(image, frames.reference, &frames.edgeMask, result.edges[frame]) ||
             !addImageError(image, frames.reference, &frames.changedMask, result.written[frame]))
-            return fail("The evaluated frames and the reference differ in size");
+            return showErrorAndFail("The evaluated frames and the reference differ in size");
     }
     return true;
 }
 
 bool runEvaluation(App &app, const Array<CameraPose> &poses, const EvaluationSettings &settings) {
-    if (!makeFolders(settings.outFolder.c_str())) return fail("Couldn't make the folder \"" + settings.outFolder + "\"");
+    if (!makeFolders(settings.outFolder.c_str()))
+        return showErrorAndFail("Couldn't make the folder \"" + settings.outFolder + "\"");
     PoseEvaluator evaluator(app);
     if (!evaluator.create()) return false;
     const bool edgePassWasOn = app.edgeCheckBox->checked;
