@@ -86,7 +86,7 @@ bool App::init() {
     // The scene file is authored for the other handedness.
     const float mirror[3] = {1, 1, -1};
     sceneModel->scaleFirstStream(mirror);
-    if (run.cameraGiven) warnOfCameraOutside(sceneModel->getStream(0), run.cameraPosition);
+    if (run.camera.given) warnOfCameraOutside(sceneModel->getStream(0), run.camera.position);
 
     {
         StartUpStep step(startUpTimes.bspBuild);
@@ -131,9 +131,9 @@ void App::exit() {
 
 bool App::openDevice() {
     storedWindow = {fullscreen, width, height};
-    if (run.width > 0) {
-        width = run.width;
-        height = run.height;
+    if (run.size.width > 0) {
+        width = run.size.width;
+        height = run.size.height;
         fullscreen = false;
     }
     if (run.headless) fullscreen = false;
@@ -203,10 +203,10 @@ bool App::buildEdgeBuffer() {
 }
 
 void App::resetCamera() {
-    if (run.cameraGiven) {
-        camPos = run.cameraPosition;
-        wx = run.pitch;
-        wy = run.yaw;
+    if (run.camera.given) {
+        camPos = run.camera.position;
+        wx = run.camera.pitch;
+        wy = run.camera.yaw;
         return;
     }
     camPos = vec3(1992, 30, -432);
@@ -227,7 +227,7 @@ bool App::onKey(unsigned key, bool pressed) {
 
 // The command line's size and window mode are for this run only; the stored ones are kept.
 void App::onClose() {
-    if (run.width > 0 || run.headless) {
+    if (run.size.width > 0 || run.headless) {
         fullscreen = storedWindow.fullscreen;
         width = storedWindow.width;
         height = storedWindow.height;

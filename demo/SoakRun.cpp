@@ -108,7 +108,7 @@ void App::followSoak() {
         soak.lastResize = now;
         soak.largeSize = !soak.largeSize;
         const int scale = soak.largeSize ? 5 : 4;
-        setClientSize(window, run.width * scale / 4, run.height * scale / 4);
+        setClientSize(window, run.size.width * scale / 4, run.size.height * scale / 4);
     }
 }
 
@@ -136,7 +136,7 @@ void App::endSoak() {
                 memory.current, memory.peak);
     // The size is the run's; the window also takes 5/4 of it at times.
     std::printf("%squillvane: soak of %.0f s, %d frames at %dx%d, %d restarts, %.1f frames/s, %u OpenGL errors\n",
-                soak.glErrorMessages.c_str(), seconds, soak.frames, run.width, run.height, soak.restarts,
+                soak.glErrorMessages.c_str(), seconds, soak.frames, run.size.width, run.size.height, soak.restarts,
                 seconds > 0 ? soak.frames / seconds : 0.0, soak.glErrors);
     std::fflush(stdout);
     closeWindow(true);
