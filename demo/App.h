@@ -5,7 +5,7 @@
 #include "demo/DemoRun.h"
 #include "demo/DemoFiles.h"
 #include "demo/LightTable.h"
-#include "demo/Soak.h"
+#include "demo/SoakRun.h"
 #include "demo/StartUpTimes.h"
 #include "framework/D3D10App.h"
 #include "math/BspTree.h"
