@@ -45,8 +45,9 @@ public:
     bool canDrawFrame() const override;
     void onClose() override;
     void drawFrame() override;
-    // The frame's passes alone, without the command line's plan: what drawFrame draws.
-    void drawPasses();
+    // The frame's passes alone, without the command line's plan: what drawFrame draws. Stamped on the
+    // timer, when one is given, for their GPU times.
+    void drawPasses(PassTimer *timer = nullptr);
     void endFrame() override;
 
     bool buildEdgeBuffer();
@@ -67,9 +68,6 @@ public:
     int edgeVertexFormat = -1, edgeVertexBuffer = -1;
     int edgeVertexCount = 0;
     CheckBox *edgeCheckBox = nullptr;
-
-    // While set, the passes are stamped on it for their GPU times.
-    PassTimer *passTimer = nullptr;
 
     DemoRun run;
     StartUpTimes startUpTimes;

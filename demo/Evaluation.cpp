@@ -17,11 +17,11 @@
 
 namespace {
 
-// One frame of the demo's passes, waited for; read back when asked.
-bool drawEvaluatedFrame(App &app, bool edgePass, Image *readBack) {
+// One frame of the demo's passes, waited for; read back and timed when asked.
+bool drawEvaluatedFrame(App &app, bool edgePass, Image *readBack, PassTimer *timer = nullptr) {
     app.edgeCheckBox->checked = edgePass;
     app.beginFrame();
-    app.drawPasses();
+    app.drawPasses(timer);
     app.renderer->finish();
     const char *failure;
     if (readBack && !app.readBackBuffer(*readBack, failure))
@@ -30,9 +30,9 @@ bool drawEvaluatedFrame(App &app, bool edgePass, Image *readBack) {
 }
 
 // Milliseconds a frame takes from its start until the GPU has finished it.
-double timeFrame(App &app, bool edgePass) {
+double timeFrame(App &app, bool edgePass, PassTimer *timer = nullptr) {
     const auto start = std::chrono::steady_clock::now();
-    drawEvaluatedFrame(app, edgePass, nullptr);
+    drawEvaluatedFrame(app, edgePass, nullptr, timer);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -41,9 +41,7 @@ double timeFrame(App &app, bool edgePass) {
 // times, read after their frame's clock has stopped.
 bool timeFrames(App &app, PassTimer &timer, int count, PoseEvaluation &result) {
     for (int i = 0; i < count; i++) {
-        app.passTimer = &timer;
-        result.frameMs += timeFrame(app, true) / count;
-        app.passTimer = nullptr;
+        result.frameMs += timeFrame(app, true, &timer) / count;
         double ms[FramePassCount];
         if (!timer.read(ms)) return false;
         for (int pass = 0; pass < FramePassCount; pass++) result.passMs[pass] += ms[pass] / count;
