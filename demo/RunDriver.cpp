@@ -3,14 +3,13 @@
 #include "demo/App.h"
 
 #include "demo/Evaluation.h"
+#include "demo/ScriptedFlight.h"
 #include "gui/CheckBox.h"
 #include "images/Image.h"
-#include "math/CameraCollision.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
 #include "platform/OutputFile.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -87,10 +86,7 @@ void App::followRun() {
             // A slow turn and a glide along the corridor; the last two frames repeat the final pose,
             // first without and then with the edge pass.
             const float t = float(framesDrawn) / float(FlightFrames);
-            resetCamera();
-            wy += 0.5f * std::sin(t * 3.14159265f);
-            const vec3 glide = vec3(-std::sin(wy), 0, -std::cos(wy)) * (300 * t);
-            camPos = bsp ? moveWithCollision(*bsp, camPos, camPos + glide) : camPos + glide;
+            flyFromStart(*this, t * 3.14159265f, 300 * t);
             if (framesDrawn == FlightFrames) edgeCheckBox->checked = false;
             return;
         }

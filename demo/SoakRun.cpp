@@ -3,9 +3,9 @@
 // its own interval; at the end the memory, frame and restart counts and OpenGL errors are printed.
 #include "demo/App.h"
 
+#include "demo/ScriptedFlight.h"
 #include "device/Device.h"
 #include "gui/CheckBox.h"
-#include "math/CameraCollision.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
 
@@ -62,10 +62,7 @@ void App::flySoakLoop(double seconds) {
     // Out along the corridor and back, turning a little; collisions keep the camera inside.
     const double lap = std::fmod(seconds, LoopSeconds) / LoopSeconds;
     const float along = float(1 - std::fabs(2 * lap - 1));
-    resetCamera();
-    wy += 0.5f * std::sin(float(lap) * 6.2831853f);
-    const vec3 glide = vec3(-std::sin(wy), 0, -std::cos(wy)) * (600 * along);
-    camPos = bsp ? moveWithCollision(*bsp, camPos, camPos + glide) : camPos + glide;
+    flyFromStart(*this, float(lap) * 6.2831853f, 600 * along);
 }
 
 void App::followSoak() {
