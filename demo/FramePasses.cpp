@@ -38,7 +38,7 @@ void App::edgePixelSize(float (&size)[2]) const {
 
 void App::drawFrame() {
     drawPasses();
-    followRun();
+    driver.frameDrawn();
 }
 
 void App::drawPasses(PassTimer *timer) {

@@ -1,9 +1,13 @@
-// What a soak run keeps between frames and device cycles: when each periodic change last happened,
-// the counts, the resident memory after the first restart and the OpenGL errors seen.
+// The soak run: the camera flies a fixed loop for as long as the run lasts while the edge pass is
+// switched, the window resized and the device restarted through the options dialog's Apply, each at
+// its own interval; at the end the memory, frame and restart counts and OpenGL errors are printed.
 #pragma once
 
 #include <chrono>
 #include <string>
+
+class App;
+struct DemoRun;
 
 // The process's resident memory now and at its peak, in KiB, from /proc/self/status; 0 when unknown.
 struct ResidentMemory {
@@ -11,8 +15,27 @@ struct ResidentMemory {
 };
 ResidentMemory readResidentMemory();
 
-struct Soak {
+class SoakRun {
+public:
+    // The plan's soak seconds or restarts and its window size, read as the run goes.
+    SoakRun(App &app, const DemoRun &plan) : app(app), plan(plan) {}
+    SoakRun(const SoakRun &) = delete;
+    SoakRun &operator=(const SoakRun &) = delete;
+
+    // The run's step after each presented frame: its flight, its error check, its changes and its end.
+    void framePresented();
+
+private:
     using Clock = std::chrono::steady_clock;
+
+    void checkGlErrors();
+    void restartDevice();
+    // Ends the program as closing the window does, with status 1 when OpenGL reported an error.
+    void end();
+
+    App &app;
+    const DemoRun &plan;
+    // When each periodic change last happened.
     Clock::time_point start, lastToggle, lastResize, lastRestart;
     bool started = false;
     bool largeSize = false;  // the window has the second of the two sizes
