@@ -15,8 +15,6 @@
 #include "renderer/Renderer.h"
 #include "renderer/ShaderFile.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 
@@ -41,29 +39,6 @@ bool hasBothStages(const char *file) {
     return false;
 }
 
-// A camera placed outside the scene is allowed, but what it sees of the scene is its outer side, if
-// anything, so the user hears of it.
-void warnOfCameraOutside(const VertexStream &positions, const vec3 &camera) {
-    if (positions.valueCount == 0 || positions.componentCount < 3) return;
-    float low[3], high[3];
-    for (int axis = 0; axis < 3; axis++) low[axis] = high[axis] = positions.values[axis];
-    for (unsigned i = 1; i < positions.valueCount; i++) {
-        const float *p = positions.values + size_t(i) * positions.componentCount;
-        for (int axis = 0; axis < 3; axis++) {
-            low[axis] = std::min(low[axis], p[axis]);
-            high[axis] = std::max(high[axis], p[axis]);
-        }
-    }
-    const float at[3] = {camera.x, camera.y, camera.z};
-    bool inside = true;
-    for (int axis = 0; axis < 3; axis++) inside = inside && at[axis] >= low[axis] && at[axis] <= high[axis];
-    if (inside) return;
-    std::fprintf(stderr,
-                 "quillvane: warning: the camera at (%g, %g, %g) is outside the scene, which spans (%g, %g, %g) to "
-                 "(%g, %g, %g)\n",
-                 at[0], at[1], at[2], low[0], low[1], low[2], high[0], high[1], high[2]);
-}
-
 }  // namespace
 
 App::~App() {
@@ -86,7 +61,7 @@ bool App::init() {
     // The scene file is authored for the other handedness.
     const float mirror[3] = {1, 1, -1};
     sceneModel->scaleFirstStream(mirror);
-    if (run.cameraGiven) warnOfCameraOutside(sceneModel->getStream(0), run.cameraPosition);
+    driver.warnIfCameraOutside(sceneModel->getStream(0));
 
     {
         StartUpStep step(startUpTimes.bspBuild);
@@ -118,7 +93,7 @@ bool App::init() {
     int tab = optionsDialog->addTab("ZORM");
     edgeCheckBox = new CheckBox("Use ZORM", 0, 0, 150, true);
     optionsDialog->addWidget(tab, edgeCheckBox);
-    if (run.edgePass >= 0) edgeCheckBox->checked = run.edgePass == 1;
+    if (driver.plan.edgePass >= 0) edgeCheckBox->checked = driver.plan.edgePass == 1;
     return true;
 }
 
@@ -130,13 +105,7 @@ void App::exit() {
 }
 
 bool App::openDevice() {
-    storedWindow = {fullscreen, width, height};
-    if (run.width > 0) {
-        width = run.width;
-        height = run.height;
-        fullscreen = false;
-    }
-    if (run.headless) fullscreen = false;
+    driver.takeWindowSettings();
     // Asked for one sample with the setting kept, the device never takes a stored sample count.
     if (!D3D10App::openDevice(FormatR8G8B8A8UnormSrgb, FormatUnknown, 1, KeepSampleSetting | SampleBackBuffer))
         return false;
@@ -187,8 +156,7 @@ bool App::load() {
                                                {0, AttributePosition, AttributeFloat, 3}};
     if ((edgeVertexFormat = renderer->addVertexFormat(edgeAttributes, 2, edgeShader)) < 0) return false;
     if (!buildEdgeBuffer()) return false;
-    // The run's time is its drawing's, from the first cycle's first frame on.
-    if (framesDrawn == 0) drawingBegan = std::chrono::steady_clock::now();
+    driver.loaded();
     return true;
 }
 
@@ -203,10 +171,11 @@ bool App::buildEdgeBuffer() {
 }
 
 void App::resetCamera() {
-    if (run.cameraGiven) {
-        camPos = run.cameraPosition;
-        wx = run.pitch;
-        wy = run.yaw;
+    const CameraStart &start = driver.plan.camera;
+    if (start.given) {
+        camPos = start.position;
+        wx = start.pitch;
+        wy = start.yaw;
         return;
     }
     camPos = vec3(1992, 30, -432);
@@ -225,14 +194,19 @@ bool App::onKey(unsigned key, bool pressed) {
     return false;
 }
 
-// The command line's size and window mode are for this run only; the stored ones are kept.
 void App::onClose() {
-    if (run.width > 0 || run.headless) {
-        fullscreen = storedWindow.fullscreen;
-        width = storedWindow.width;
-        height = storedWindow.height;
-    }
+    driver.restoreWindowSettings();
     D3D10App::onClose();
+}
+
+void App::closeDevice() {
+    D3D10App::closeDevice();
+    driver.deviceClosed();
+}
+
+void App::endFrame() {
+    D3D10App::endFrame();
+    driver.framePresented();
 }
 
 // The G-buffer follows the frame's targets: it keeps its size when the new one was refused and while

@@ -2,16 +2,13 @@
 // lights, with an optional pass that anti-aliases the scene's edges by blending along them.
 #pragma once
 
-#include "demo/DemoRun.h"
 #include "demo/DemoFiles.h"
 #include "demo/LightTable.h"
-#include "demo/Soak.h"
+#include "demo/RunDriver.h"
 #include "demo/StartUpTimes.h"
 #include "framework/D3D10App.h"
 #include "math/BspTree.h"
 #include "math/Matrix.h"
-
-#include <chrono>
 
 class CheckBox;
 class Model;
@@ -27,7 +24,7 @@ LightBounds lightDepthBounds(const mat4 &projection, float viewDepth, float radi
 
 class App : public D3D10App {
 public:
-    explicit App(const DemoRun &run = DemoRun()) : run(run) {}
+    explicit App(const DemoRun &plan = DemoRun()) : driver(*this, plan) {}
     ~App() override;
 
     const char *getTitle() const override { return "Quillvane"; }
@@ -45,8 +42,9 @@ public:
     bool canDrawFrame() const override;
     void onClose() override;
     void drawFrame() override;
-    // The frame's passes alone, without the command line's plan: what drawFrame draws.
-    void drawPasses();
+    // The frame's passes alone, without the run's step: what drawFrame draws. Stamped on the
+    // timer, when one is given, for their GPU times.
+    void drawPasses(PassTimer *timer = nullptr);
     void endFrame() override;
 
     bool buildEdgeBuffer();
@@ -68,43 +66,11 @@ public:
     int edgeVertexCount = 0;
     CheckBox *edgeCheckBox = nullptr;
 
-    // While set, the passes are stamped on it for their GPU times.
-    PassTimer *passTimer = nullptr;
-
-    DemoRun run;
     StartUpTimes startUpTimes;
-    int framesDrawn = 0;
-    bool runFailed = false;
-    Soak soak;
+    // The command line's run, told of the scene, the window and each frame.
+    RunDriver driver;
 
 private:
     // Whether a G-buffer target has the frame's size.
     bool hasFrameSize(int target) const;
-    // Follows the command line's plan after each frame: the fly-through's camera, the screenshot of
-    // the last frame and the end of the run.
-    void followRun();
-    // False, reported, with the run marked failed, when the frame can't be read back or written.
-    // Either way the file is noted for the run's last line.
-    bool saveFrame(const std::string &path);
-    // The run's last line: the frames drawn and at what size, with or without the edge pass, for how
-    // long, and the files written or not.
-    void printRunSummary(double seconds) const;
-    double secondsSinceDrawingBegan() const;
-    void endRun();
-    // The soak run's step after each presented frame, its flight, its error check and its end.
-    void followSoak();
-    void flySoakLoop(double seconds);
-    void restartSoakDevice();
-    void checkGlErrors();
-    void endSoak();
-
-    // For the run's last line.
-    std::chrono::steady_clock::time_point drawingBegan;
-    int edgePassFrames = 0;
-    std::string filesWritten, filesNotWritten;  // names, each after ", "
-    // The window mode and size the settings held before the command line's took their place.
-    struct {
-        bool fullscreen;
-        int width, height;
-    } storedWindow = {false, 0, 0};
 };

@@ -1,20 +1,13 @@
-// What the command line asks of one run of the demo: window size, camera start, the edge pass, how
-// many frames to draw and where to save the last one, or the unattended fly-through.
+// What the command line asks of one run of the demo: the options of any run, the edge pass, and the
+// runs of the demo's own, the evaluation and the soak; or, unasked, the unattended fly-through.
 #pragma once
 
-#include "math/Vector.h"
+#include "framework/RunOptions.h"
 
 #include <string>
 
-struct DemoRun {
-    bool headless = false;
-    int width = 0, height = 0;  // 0: the stored setting
-    bool cameraGiven = false;
-    vec3 cameraPosition;
-    float pitch = 0, yaw = 0;
+struct DemoRun : RunOptions {
     int edgePass = -1;  // -1: as the check box starts, 0 off, 1 on
-    int frames = 0;     // 0: until the user quits
-    std::string screenshot;  // absolute path, ending in .png or .dds
     bool flyThrough = false;  // two screenshots, edge pass off then on
     std::string flyThroughFolder;
     bool evaluate = false;  // the edge pass's quality and cost over the poses of PoseFileName
@@ -23,6 +16,8 @@ struct DemoRun {
     // at intervals, until soakSeconds have passed or, given, soakRestarts restarts are done.
     int soakSeconds = 0, soakRestarts = 0;
     bool soaking() const { return soakSeconds > 0 || soakRestarts > 0; }
+    // Asked on the command line to draw offscreen: the evaluation always is.
+    bool offscreenAsked() const { return headless || evaluate; }
 };
 
 // The evaluation's camera poses, beside the program.
@@ -32,6 +27,9 @@ extern const char *const PoseFileName;
 // value, and for options that can't go together: two of --evaluate, --soak and --restarts, or an
 // option that the chosen run would ignore. `help` is set for --help.
 bool parseDemoRun(int argc, const char *const *argv, DemoRun &run, bool &help, std::string &error);
-// Whether the name ends in the extension, in any case: "SHOT.DDS" ends in ".dds".
-bool hasExtension(const std::string &name, const char *extension);
-const char *demoUsage();
+std::string demoUsage();
+
+// What the command line left open, decided in one place once it is known whether a display could be
+// opened: the program started without arguments and without a display flies through the scene, the
+// evaluation and the soak have a size of their own, and the names are made absolute.
+void finishDemoRun(DemoRun &run, bool noDisplay, bool noArguments, const std::string &startFolder);

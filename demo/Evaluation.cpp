@@ -17,27 +17,22 @@
 
 namespace {
 
-bool fail(const std::string &text) {
-    showError(text.c_str());
-    return false;
-}
-
-// One frame of the demo's passes, waited for; read back when asked.
-bool drawEvaluatedFrame(App &app, bool edgePass, Image *readBack) {
+// One frame of the demo's passes, waited for; read back and timed when asked.
+bool drawEvaluatedFrame(App &app, bool edgePass, Image *readBack, PassTimer *timer = nullptr) {
     app.edgeCheckBox->checked = edgePass;
     app.beginFrame();
-    app.drawPasses();
+    app.drawPasses(timer);
     app.renderer->finish();
     const char *failure;
     if (readBack && !app.readBackBuffer(*readBack, failure))
-        return fail(std::string("Couldn't read the frame back: ") + failure);
+        return showErrorAndFail(std::string("Couldn't read the frame back: ") + failure);
     return true;
 }
 
 // Milliseconds a frame takes from its start until the GPU has finished it.
-double timeFrame(App &app, bool edgePass) {
+double timeFrame(App &app, bool edgePass, PassTimer *timer = nullptr) {
     const auto start = std::chrono::steady_clock::now();
-    drawEvaluatedFrame(app, edgePass, nullptr);
+    drawEvaluatedFrame(app, edgePass, nullptr, timer);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -46,9 +41,7 @@ double timeFrame(App &app, bool edgePass) {
 // times, read after their frame's clock has stopped.
 bool timeFrames(App &app, PassTimer &timer, int count, PoseEvaluation &result) {
     for (int i = 0; i < count; i++) {
-        app.passTimer = &timer;
-        result.frameMs += timeFrame(app, true) / count;
-        app.passTimer = nullptr;
+        result.frameMs += timeFrame(app, true, &timer) / count;
         double ms[FramePassCount];
         if (!timer.read(ms)) return false;
         for (int pass = 0; pass < FramePassCount; pass++) result.passMs[pass] += ms[pass] / count;
@@ -94,7 +87,7 @@ public:
     bool draw(Image &result) {
         Image big;
         if (!resized || !drawEvaluatedFrame(app, false, &big)) return false;
-        return boxFilterSrgb(big, factor, result) || fail("Couldn't filter the supersampled frame");
+        return boxFilterSrgb(big, factor, result) || showErrorAndFail("Couldn't filter the supersampled frame");
     }
 
 private:
@@ -138,13 +131,14 @@ bool PoseEvaluator::evaluate(const CameraPose &pose, int timedFrames, PoseEvalua
         if (!addImageError(image, frames.reference, nullptr, result.whole[frame]) ||
             !addImageError(image, frames.reference, &frames.edgeMask, result.edges[frame]) ||
             !addImageError(image, frames.reference, &frames.changedMask, result.written[frame]))
-            return fail("The evaluated frames and the reference differ in size");
+            return showErrorAndFail("The evaluated frames and the reference differ in size");
     }
     return true;
 }
 
 bool runEvaluation(App &app, const Array<CameraPose> &poses, const EvaluationSettings &settings) {
-    if (!makeFolders(settings.outFolder.c_str())) return fail("Couldn't make the folder \"" + settings.outFolder + "\"");
+    if (!makeFolders(settings.outFolder.c_str()))
+        return showErrorAndFail("Couldn't make the folder \"" + settings.outFolder + "\"");
     PoseEvaluator evaluator(app);
     if (!evaluator.create()) return false;
     const bool edgePassWasOn = app.edgeCheckBox->checked;

@@ -38,14 +38,14 @@ void App::edgePixelSize(float (&size)[2]) const {
 
 void App::drawFrame() {
     drawPasses();
-    followRun();
+    driver.frameDrawn();
 }
 
-void App::drawPasses() {
+void App::drawPasses(PassTimer *timer) {
     const CameraMatrices m = cameraMatrices(width, height, wx, wy, camPos);
-    if (passTimer) passTimer->beginFrame();
-    auto passDone = [this](FramePass pass) {
-        if (passTimer) passTimer->endPass(pass);
+    if (timer) timer->beginFrame();
+    auto passDone = [timer](FramePass pass) {
+        if (timer) timer->endPass(pass);
     };
 
     const int gBuffer[2] = {baseRT, normalRT};
@@ -121,7 +121,7 @@ void App::drawPasses() {
     passDone(PassLights);
 
     if (!edgeCheckBox || !edgeCheckBox->checked) {
-        if (passTimer) passTimer->endFrame();
+        if (timer) timer->endFrame();
         return;
     }
 
@@ -146,5 +146,5 @@ void App::drawPasses() {
     renderer->apply();
     renderer->drawArrays(PrimLines, 0, edgeVertexCount);
     passDone(PassEdges);
-    if (passTimer) passTimer->endFrame();
+    if (timer) timer->endFrame();
 }

@@ -8,11 +8,6 @@
 
 namespace {
 
-bool fail(const char *text) {
-    showError(text);
-    return false;
-}
-
 // Polls a query until the device has its result.
 Result waitFor(DeviceContext *context, Query *query, void *data, uint32_t size) {
     Result result;
@@ -37,10 +32,11 @@ bool PassTimer::create(Device *device) {
     context = device->getImmediateContext();
     QueryDesc desc;
     desc.query = QueryTimestampDisjoint;
-    if (device->createQuery(desc, &disjoint) != Result::Ok) return fail("Couldn't create timestamp-disjoint query");
+    if (device->createQuery(desc, &disjoint) != Result::Ok)
+        return showErrorAndFail("Couldn't create timestamp-disjoint query");
     desc.query = QueryTimestamp;
     for (Query *&query : stamps)
-        if (device->createQuery(desc, &query) != Result::Ok) return fail("Couldn't create timestamp query");
+        if (device->createQuery(desc, &query) != Result::Ok) return showErrorAndFail("Couldn't create timestamp query");
     return true;
 }
 
@@ -61,12 +57,13 @@ void PassTimer::endFrame() { context->end(disjoint); }
 
 bool PassTimer::read(double (&milliseconds)[FramePassCount]) {
     QueryDataTimestampDisjoint clock;
-    if (waitFor(context, disjoint, &clock, sizeof(clock)) != Result::Ok) return fail("Couldn't read the GPU clock");
-    if (clock.disjoint || clock.frequency == 0) return fail("The GPU clock was disjoint during the frame");
+    if (waitFor(context, disjoint, &clock, sizeof(clock)) != Result::Ok)
+        return showErrorAndFail("Couldn't read the GPU clock");
+    if (clock.disjoint || clock.frequency == 0) return showErrorAndFail("The GPU clock was disjoint during the frame");
     uint64_t ticks[FramePassCount + 1] = {};
     for (int slot = 0; slot <= FramePassCount; slot++)
         if (stamped[slot] && waitFor(context, stamps[slot], &ticks[slot], sizeof(ticks[slot])) != Result::Ok)
-            return fail("Couldn't read a GPU timestamp");
+            return showErrorAndFail("Couldn't read a GPU timestamp");
     // A pass that was not drawn leaves no stamp; the next one is timed from the last stamp before it.
     int last = 0;
     for (int pass = 0; pass < FramePassCount; pass++) {

@@ -56,16 +56,11 @@ std::string parsePose(char *line, CameraPose &pose, bool &empty) {
     return "";
 }
 
-bool fail(const std::string &text) {
-    showError(text.c_str());
-    return false;
-}
-
 }  // namespace
 
 bool readPoseFile(const char *path, Array<CameraPose> &poses) {
     FILE *file = std::fopen(path, "rb");
-    if (!file) return fail(std::string("Couldn't open \"") + path + "\"");
+    if (!file) return showErrorAndFail(std::string("Couldn't open \"") + path + "\"");
     Array<CameraPose> read;
     Array<int> lineOf;  // the line of each pose read
     char line[1024];
@@ -93,9 +88,10 @@ bool readPoseFile(const char *path, Array<CameraPose> &poses) {
     }
     const bool readError = std::ferror(file) != 0;
     std::fclose(file);
-    if (!problem.empty()) return fail(std::string(path) + ", line " + std::to_string(number) + ": " + problem);
-    if (readError) return fail(std::string("Couldn't read \"") + path + "\"");
-    if (read.isEmpty()) return fail(std::string("No camera poses in \"") + path + "\"");
+    if (!problem.empty())
+        return showErrorAndFail(std::string(path) + ", line " + std::to_string(number) + ": " + problem);
+    if (readError) return showErrorAndFail(std::string("Couldn't read \"") + path + "\"");
+    if (read.isEmpty()) return showErrorAndFail(std::string("No camera poses in \"") + path + "\"");
     for (const CameraPose &pose : read) poses.add(pose);
     return true;
 }

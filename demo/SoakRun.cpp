@@ -1,11 +1,9 @@
-// The soak run: the camera flies a fixed loop for as long as the run lasts while the edge pass is
-// switched, the window resized and the device restarted through the options dialog's Apply, each at
-// its own interval; at the end the memory, frame and restart counts and OpenGL errors are printed.
-#include "demo/App.h"
+#include "demo/SoakRun.h"
 
+#include "demo/App.h"
+#include "demo/ScriptedFlight.h"
 #include "device/Device.h"
 #include "gui/CheckBox.h"
-#include "math/CameraCollision.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
 
@@ -21,8 +19,15 @@ constexpr double QuickRestartSeconds = 0.5;
 constexpr double LoopSeconds = 20;  // one lap of the flight
 constexpr unsigned KeptErrorMessages = 5;
 
-double secondsBetween(Soak::Clock::time_point from, Soak::Clock::time_point to) {
+double secondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
+}
+
+// Out along the corridor and back, turning a little; collisions keep the camera inside.
+void flyLoop(App &app, double seconds) {
+    const double lap = std::fmod(seconds, LoopSeconds) / LoopSeconds;
+    const float along = float(1 - std::fabs(2 * lap - 1));
+    flyFromStart(app, float(lap) * 6.2831853f, 600 * along);
 }
 
 }  // namespace
@@ -40,105 +45,89 @@ ResidentMemory readResidentMemory() {
     return memory;
 }
 
-void App::endFrame() {
-    D3D10App::endFrame();
-    if (run.soaking()) followSoak();
-}
-
-void App::checkGlErrors() {
+void SoakRun::checkGlErrors() {
     unsigned first = 0;
-    unsigned count = device->takeGlErrors(first);
+    unsigned count = app.device->takeGlErrors(first);
     if (!count) return;
-    if (soak.glErrors < KeptErrorMessages) {
+    if (glErrors < KeptErrorMessages) {
         char message[96];
-        std::snprintf(message, sizeof(message), "OpenGL error 0x%04X after frame %d (%u raised)\n", first, soak.frames,
+        std::snprintf(message, sizeof(message), "OpenGL error 0x%04X after frame %d (%u raised)\n", first, frames,
                       count);
-        soak.glErrorMessages += message;
+        glErrorMessages += message;
     }
-    soak.glErrors += count;
+    glErrors += count;
 }
 
-void App::flySoakLoop(double seconds) {
-    // Out along the corridor and back, turning a little; collisions keep the camera inside.
-    const double lap = std::fmod(seconds, LoopSeconds) / LoopSeconds;
-    const float along = float(1 - std::fabs(2 * lap - 1));
-    resetCamera();
-    wy += 0.5f * std::sin(float(lap) * 6.2831853f);
-    const vec3 glide = vec3(-std::sin(wy), 0, -std::cos(wy)) * (600 * along);
-    camPos = bsp ? moveWithCollision(*bsp, camPos, camPos + glide) : camPos + glide;
-}
-
-void App::followSoak() {
-    const Soak::Clock::time_point now = Soak::Clock::now();
-    if (!soak.started) {
-        soak.started = true;
-        soak.start = soak.lastToggle = soak.lastResize = soak.lastRestart = now;
+void SoakRun::framePresented() {
+    const Clock::time_point now = Clock::now();
+    if (!started) {
+        started = true;
+        start = lastToggle = lastResize = lastRestart = now;
     }
-    soak.frames++;
-    soak.cycleFrames++;
+    frames++;
+    cycleFrames++;
     checkGlErrors();
-    if (soak.restarts > 0 && soak.cycleFrames == 1) {
+    if (restarts > 0 && cycleFrames == 1) {
         // A cycle's intervals count from its first frame, not from the restart and the loading before it.
-        soak.lastRestart = now;
+        lastRestart = now;
         const long resident = readResidentMemory().current;
-        if (soak.restarts == 1) soak.residentAfterFirstRestart = resident;
-        if (soak.ending) {
-            soak.residentAfterLastRestart = resident;
-            return endSoak();
+        if (restarts == 1) residentAfterFirstRestart = resident;
+        if (ending) {
+            residentAfterLastRestart = resident;
+            return end();
         }
     }
-    flySoakLoop(secondsBetween(soak.start, now));
+    flyLoop(app, secondsBetween(start, now));
 
     // The run ends with one more restart, so that its last memory reading is taken where the first
     // was: a new cycle's first frame.
-    const bool quick = run.soakRestarts > 0;
-    const bool timeUp = run.soakSeconds > 0 && secondsBetween(soak.start, now) >= run.soakSeconds;
-    const bool restartDue = secondsBetween(soak.lastRestart, now) >= (quick ? QuickRestartSeconds : RestartSeconds);
-    if (timeUp || (restartDue && quick && soak.restarts + 1 >= run.soakRestarts)) {
-        soak.ending = true;
-        return restartSoakDevice();
+    const bool quick = plan.soakRestarts > 0;
+    const bool timeUp = plan.soakSeconds > 0 && secondsBetween(start, now) >= plan.soakSeconds;
+    const bool restartDue = secondsBetween(lastRestart, now) >= (quick ? QuickRestartSeconds : RestartSeconds);
+    if (timeUp || (restartDue && quick && restarts + 1 >= plan.soakRestarts)) {
+        ending = true;
+        return restartDevice();
     }
-    if (restartDue) return restartSoakDevice();
+    if (restartDue) return restartDevice();
 
-    if (secondsBetween(soak.lastToggle, now) >= (quick ? QuickRestartSeconds / 3 : ToggleSeconds)) {
-        soak.lastToggle = now;
-        edgeCheckBox->checked = !edgeCheckBox->checked;
+    if (secondsBetween(lastToggle, now) >= (quick ? QuickRestartSeconds / 3 : ToggleSeconds)) {
+        lastToggle = now;
+        app.edgeCheckBox->checked = !app.edgeCheckBox->checked;
     }
-    if (secondsBetween(soak.lastResize, now) >= (quick ? QuickRestartSeconds / 2 : ResizeSeconds)) {
-        soak.lastResize = now;
-        soak.largeSize = !soak.largeSize;
-        const int scale = soak.largeSize ? 5 : 4;
-        setClientSize(window, run.width * scale / 4, run.height * scale / 4);
+    if (secondsBetween(lastResize, now) >= (quick ? QuickRestartSeconds / 2 : ResizeSeconds)) {
+        lastResize = now;
+        largeSize = !largeSize;
+        const int scale = largeSize ? 5 : 4;
+        setClientSize(app.window, plan.size.width * scale / 4, plan.size.height * scale / 4);
     }
 }
 
 // Restarts the device the way the options dialog's Apply does.
-void App::restartSoakDevice() {
-    soak.restarts++;
-    soak.cycleFrames = 0;
-    soak.largeSize = false;  // the new window has the size the run asked for
+void SoakRun::restartDevice() {
+    restarts++;
+    cycleFrames = 0;
+    largeSize = false;  // the new window has the size the run asked for
     // Read before the restart, unlike the summary's readings, which are taken at the first frame after one.
-    std::printf("Soak: restart %d after %d frames, resident before the restart %ld KiB\n", soak.restarts, soak.frames,
+    std::printf("Soak: restart %d after %d frames, resident before the restart %ld KiB\n", restarts, frames,
                 readResidentMemory().current);
     std::fflush(stdout);
-    onButtonClicked(applyButton);
+    app.onButtonClicked(app.applyButton);
 }
 
-// Ends the program as closing the window does, with status 1 when OpenGL reported an error.
-void App::endSoak() {
+void SoakRun::end() {
     const ResidentMemory memory = readResidentMemory();
-    const double seconds = secondsBetween(soak.start, Soak::Clock::now());
+    const double seconds = secondsBetween(start, Clock::now());
     std::printf("Soak: resident memory at the first frame after the first restart %ld KiB, after the last "
                 "%ld KiB (%+.1f %%), at the end %ld KiB, peak %ld KiB\n",
-                soak.residentAfterFirstRestart, soak.residentAfterLastRestart,
-                100.0 * double(soak.residentAfterLastRestart - soak.residentAfterFirstRestart) /
-                    double(soak.residentAfterFirstRestart),
+                residentAfterFirstRestart, residentAfterLastRestart,
+                100.0 * double(residentAfterLastRestart - residentAfterFirstRestart) /
+                    double(residentAfterFirstRestart),
                 memory.current, memory.peak);
     // The size is the run's; the window also takes 5/4 of it at times.
     std::printf("%squillvane: soak of %.0f s, %d frames at %dx%d, %d restarts, %.1f frames/s, %u OpenGL errors\n",
-                soak.glErrorMessages.c_str(), seconds, soak.frames, run.width, run.height, soak.restarts,
-                seconds > 0 ? soak.frames / seconds : 0.0, soak.glErrors);
+                glErrorMessages.c_str(), seconds, frames, plan.size.width, plan.size.height, restarts,
+                seconds > 0 ? frames / seconds : 0.0, glErrors);
     std::fflush(stdout);
-    closeWindow(true);
-    if (soak.glErrors) postQuitMessage(1);
+    app.closeWindow(true);
+    if (glErrors) postQuitMessage(1);
 }

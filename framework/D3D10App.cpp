@@ -32,11 +32,6 @@ struct DisplayObjects {
     }
 };
 
-bool fail(const char *text) {
-    showError(text);
-    return false;
-}
-
 }  // namespace
 
 Direct3D10Renderer *D3D10App::direct3DRenderer() const { return static_cast<Direct3D10Renderer *>(renderer); }
@@ -58,9 +53,11 @@ bool D3D10App::openDevice(DxgiFormat backFormat, DxgiFormat depthFormat, int sam
     sampleBackBuffer = (flags & SampleBackBuffer) != 0;
 
     DisplayObjects display;
-    if (createFactory(&display.factory) != Result::Ok) return fail("Couldn't create DXGIFactory");
-    if (display.factory->enumAdapters(0, &display.adapter) == Result::NotFound) return fail("No adapters found");
-    if (display.adapter->enumOutputs(0, &display.output) == Result::NotFound) return fail("No outputs found");
+    if (createFactory(&display.factory) != Result::Ok) return showErrorAndFail("Couldn't create DXGIFactory");
+    if (display.factory->enumAdapters(0, &display.adapter) == Result::NotFound)
+        return showErrorAndFail("No adapters found");
+    if (display.adapter->enumOutputs(0, &display.output) == Result::NotFound)
+        return showErrorAndFail("No outputs found");
     OutputDesc outputDesc;
     display.output->getDesc(outputDesc);
 
@@ -83,11 +80,11 @@ bool D3D10App::openDevice(DxgiFormat backFormat, DxgiFormat depthFormat, int sam
     // Offscreen there is no screen to fit, whatever size the driver's pretend display has.
     if (!fullscreen && !isHeadless()) placement = placeWindow(width, height, style, workArea);
     window = createWindow("Talvo", caption, style, placement.x, placement.y, placement.width, placement.height);
-    if (!window) return fail("Couldn't create window");
+    if (!window) return showErrorAndFail("Couldn't create window");
     takeClientSize(wantedWidth, wantedHeight);
 
     if (createDevice(display.adapter, CreateDeviceSingleThreaded, &device) != Result::Ok)
-        return fail("Couldn't create D3D10 device");
+        return showErrorAndFail("Couldn't create D3D10 device");
 
     int found = findSampleCount(device, backBufferFormat, sampleCount);
     if (found > 0 && !(flags & KeepSampleSetting)) antiAliasSamples = found;
@@ -107,7 +104,7 @@ bool D3D10App::openDevice(DxgiFormat backFormat, DxgiFormat depthFormat, int sam
     desc.swapEffect = SwapEffectDiscard;
     desc.flags = SwapChainAllowModeSwitch;
     if (sampleCount <= 0 || display.factory->createSwapChain(device, desc, &swapChain) != Result::Ok)
-        return fail("Couldn't create swapchain");
+        return showErrorAndFail("Couldn't create swapchain");
     display.factory->makeWindowAssociation(window, AssociationNoWindowChanges | AssociationNoAltEnter);
     if (fullscreen && !fillsScreen() && !returnToWindow(workArea)) return false;
 
@@ -155,7 +152,7 @@ bool D3D10App::returnToWindow(const WindowRect &workArea) {
     setWindowStyle(window, WindowStyleOverlapped, placement.x, placement.y, placement.width, placement.height);
     takeClientSize(wantedWidth, wantedHeight);
     if (swapChain->resizeBuffers(1, uint32_t(width), uint32_t(height), backBufferFormat, 0) != Result::Ok)
-        return fail("Couldn't resize swapchain");
+        return showErrorAndFail("Couldn't resize swapchain");
     // Shown once the window is back, so that nothing full screen hides the message.
     showError("Couldn't switch to full screen");
     return true;
@@ -180,7 +177,7 @@ bool D3D10App::createStandardStates() {
 bool D3D10App::createFrameTargets(bool registerBackBuffer) {
     auto failed = [this](const char *text) {
         releaseFrameTargets();
-        return fail(text);
+        return showErrorAndFail(text);
     };
     if (swapChain->getBuffer(0, &backBuffer) != Result::Ok) return failed("Couldn't get back buffer");
     if (device->createRenderTargetView(backBuffer, nullptr, &backBufferView) != Result::Ok)

@@ -3,6 +3,8 @@
 // set by the caller (tests) receives every message box instead.
 #pragma once
 
+#include <string>
+
 enum : unsigned { MessageBoxIconError = 0x10 };
 enum : int { MessageBoxOk = 1 };
 
@@ -16,6 +18,12 @@ int showMessageBox(const char *text, const char *caption, unsigned flags);
 
 // How every part of the program reports a failure: an error box with the caption "Error".
 inline void showError(const char *text) { showMessageBox(text, "Error", MessageBoxIconError); }
+// The same for a step that fails with it: `return showErrorAndFail("...")`.
+inline bool showErrorAndFail(const char *text) {
+    showError(text);
+    return false;
+}
+inline bool showErrorAndFail(const std::string &text) { return showErrorAndFail(text.c_str()); }
 
 // For a failure that must not pass unseen when nobody watches the window: the error box, and the
 // line "Error: <text>" on standard error as well (once, also where the box itself goes there).

@@ -115,6 +115,12 @@ const CommandLineCase cases[] = {
     {"CameraInsideTheScene", "--headless --size 160x120 --frames 2 --camera 1992,30,-432,0,0", 0,
      {"quillvane: 2 frames at 160x120"}, "warning"},
 
+    // A soak that counts restarts: one line at each, the readings to compare, and its last line.
+    {"Restarts", "--headless --size 64x48 --restarts 2", 0,
+     {"Soak: restart 1 after ", "Soak: restart 2 after ", "Soak: resident memory at the first frame after the first",
+      "quillvane: soak of ", " frames at 64x48, 2 restarts, ", " frames/s, 0 OpenGL errors\n"},
+     "Soak: restart 3"},
+
     // Each run does one thing.
     {"EvaluateAndSoak", "--evaluate --soak 5", 2, {"quillvane: --evaluate and --soak can't be combined"}},
     {"EvaluateAndRestarts", "--restarts 3 --evaluate", 2, {"quillvane: --evaluate and --restarts can't be combined"}},

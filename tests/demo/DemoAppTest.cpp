@@ -216,9 +216,9 @@ TEST_F(DemoAppTest, AFailedResizeLeavesTheGBufferWithTheFrameAndNoFrameIsDrawnWi
     open(160, 120);
     int exitCode;
     auto framesOf = [&](int iterations) {
-        const int before = demo->framesDrawn;
+        const int before = demo->driver.framesDrawn();
         for (int i = 0; i < iterations; i++) EXPECT_TRUE(runLoopIteration(exitCode));
-        return demo->framesDrawn - before;
+        return demo->driver.framesDrawn() - before;
     };
     const std::vector<std::string> small(3, "160x120"), large(3, "200x100");
     expectedErrors = {"Couldn't resize the frame to 16385x100: the device makes 1 to 16384 pixels a side"};
@@ -269,8 +269,8 @@ TEST_F(DemoAppTest, ARunWhoseFrameCantBeReadBackFailsNamingTheFile) {
     TemporaryFolder folder;
     const std::string path = folder.path("shot.png");
     open(160, 120);
-    demo->run.frames = 2;
-    demo->run.screenshot = path;
+    demo->driver.plan.frames = 2;
+    demo->driver.plan.screenshot = path;
     expectedErrors = {"Couldn't write \"" + path + "\": the device couldn't make a texture to copy the frame into"};
     refuseStartStep(StartStep::CreateStagingTexture);
     int exitCode = 0, iterations = 0;
@@ -279,7 +279,7 @@ TEST_F(DemoAppTest, ARunWhoseFrameCantBeReadBackFailsNamingTheFile) {
     refuseStartStep(StartStep::None);
     // This loop took the run's quit message; the tear-down waits for one of its own.
     postQuitMessage(0);
-    EXPECT_EQ(demo->framesDrawn, 2);
+    EXPECT_EQ(demo->driver.framesDrawn(), 2);
     EXPECT_EQ(exitCode, 1);
     EXPECT_EQ(messages.errors(), expectedErrors);
     EXPECT_FALSE(TemporaryFolder::exists(path));

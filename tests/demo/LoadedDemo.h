@@ -30,8 +30,7 @@ public:
         classRegistered = true;
         DemoRun run;
         run.headless = true;
-        run.width = width;
-        run.height = height;
+        run.size = {width, height};
         app = demo = new App(run);
         demo->startClock();
         demo->loadConfig();
