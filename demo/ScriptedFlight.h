@@ -4,5 +4,8 @@
 
 class App;
 
-// The start pose turned by half a radian times sin(turn), then moved `distance` along its view.
+// The start pose turned by half a radian times sin(turn), then moved `distance` along the heading
+// (-sin yaw, 0, -cos yaw). That heading is not the view's forward (-sin yaw, 0, cos yaw): the flights
+// drift back across the hall while the camera looks ahead, and the published pictures and the soak's
+// loop were made along this path.
 void flyFromStart(App &app, float turn, float distance);
